@@ -1,0 +1,33 @@
+#pragma once
+// IndicatorRecord: the 7-byte record of indicator (*.05I ...) and profit (*.05P ...) chart
+// data files.
+//
+//   0  6  data   Real6
+//   6  1  color  index into the 16-colour palette; in a profit file the position
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <span>
+
+#include "runtime/formats/real6.hpp"
+
+namespace formats {
+
+struct IndicatorRecord {
+    static constexpr std::size_t kSize = 7;
+    using Bytes = std::array<std::uint8_t, kSize>;
+
+    double data = 0;
+    std::uint8_t color = 0;
+
+    static IndicatorRecord decode(std::span<const std::uint8_t> bytes);
+    std::expected<Bytes, Real6Error> encode() const;
+
+    friend bool operator==(const IndicatorRecord&, const IndicatorRecord&) = default;
+};
+
+static_assert(sizeof(Real6) + 1 == IndicatorRecord::kSize);
+
+}  // namespace formats

@@ -1,0 +1,243 @@
+#include "runtime/formats/record_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace formats {
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+FileError errnoError(const std::string& path) {
+    return FileError{FileError::Kind::System, path, errno};
+}
+
+std::expected<void, FileError> writeAll(int fd, const std::uint8_t* data, std::size_t size,
+                                        off_t offset, const std::string& path) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(errnoError(path));
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string FileError::message() const {
+    switch (kind) {
+        case Kind::System:
+            return path + ": " + std::strerror(errorNumber);
+        case Kind::PastEnd:
+            return path + ": read beyond end of file";
+        case Kind::RealOverflow:
+            return path + ": real number out of range";
+    }
+    return path + ": unknown error";
+}
+
+RecordFile::RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count)
+    : fd_(fd), path_(std::move(path)), recordSize_(recordSize), count_(count) {}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+    if (this != &other) {
+        (void)close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        recordSize_ = other.recordSize_;
+        count_ = other.count_;
+        window_ = std::move(other.window_);
+        windowFirst_ = other.windowFirst_;
+        windowCount_ = std::exchange(other.windowCount_, 0);
+        pending_ = std::move(other.pending_);
+        pendingFirst_ = other.pendingFirst_;
+        pendingCount_ = std::exchange(other.pendingCount_, 0);
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile() { (void)close(); }
+
+std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
+                                                      std::size_t recordSize, Mode mode) {
+    const int fd = ::open(path.c_str(), (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) {
+        return std::unexpected(errnoError(path));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return std::unexpected(FileError{FileError::Kind::System, path, err});
+    }
+    return RecordFile(fd, path, recordSize, st.st_size / static_cast<off_t>(recordSize));
+}
+
+std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
+                                                        std::size_t recordSize) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return std::unexpected(errnoError(path));
+    }
+    return RecordFile(fd, path, recordSize, 0);
+}
+
+std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
+                                                        std::span<const std::uint8_t> first) {
+    auto file = create(path, first.size());
+    if (file) {
+        if (auto ok = file->append(first); !ok) {
+            return std::unexpected(ok.error());
+        }
+    }
+    return file;
+}
+
+FileError RecordFile::systemError() const { return errnoError(path_); }
+
+std::expected<void, FileError> RecordFile::fillWindow(std::int64_t k) {
+    const std::size_t perWindow = std::max<std::size_t>(1, kBufferBytes / recordSize_);
+    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(perWindow), count_ - k);
+    window_.resize(static_cast<std::size_t>(n) * recordSize_);
+    std::size_t got = 0;
+    const off_t offset = static_cast<off_t>(k) * static_cast<off_t>(recordSize_);
+    while (got < window_.size()) {
+        const ssize_t r = ::pread(fd_, window_.data() + got, window_.size() - got,
+                                  offset + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            windowCount_ = 0;
+            return std::unexpected(systemError());
+        }
+        if (r == 0) {  // the file shrank under us
+            windowCount_ = 0;
+            return std::unexpected(FileError{FileError::Kind::PastEnd, path_, 0});
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    windowFirst_ = k;
+    windowCount_ = n;
+    return {};
+}
+
+std::expected<void, FileError> RecordFile::read(std::int64_t k, std::span<std::uint8_t> out) {
+    if (fd_ < 0) {
+        return std::unexpected(FileError{FileError::Kind::System, path_, EBADF});
+    }
+    if (k < 0 || k >= count_) {
+        return std::unexpected(FileError{FileError::Kind::PastEnd, path_, 0});
+    }
+    if (k >= pendingFirst_ && k < pendingFirst_ + pendingCount_) {
+        std::memcpy(out.data(),
+                    pending_.data() + static_cast<std::size_t>(k - pendingFirst_) * recordSize_,
+                    recordSize_);
+        return {};
+    }
+    if (k < windowFirst_ || k >= windowFirst_ + windowCount_) {
+        if (pendingCount_ > 0) {  // the window must see what was written
+            if (auto ok = flush(); !ok) {
+                return ok;
+            }
+        }
+        if (auto ok = fillWindow(k); !ok) {
+            return ok;
+        }
+    }
+    std::memcpy(out.data(),
+                window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_,
+                recordSize_);
+    return {};
+}
+
+std::expected<void, FileError> RecordFile::write(std::int64_t k,
+                                                 std::span<const std::uint8_t> in) {
+    if (fd_ < 0) {
+        return std::unexpected(FileError{FileError::Kind::System, path_, EBADF});
+    }
+    if (k < 0 || k > count_) {
+        return std::unexpected(FileError{FileError::Kind::PastEnd, path_, 0});
+    }
+    const bool extendsPending = pendingCount_ > 0 && k == pendingFirst_ + pendingCount_ &&
+                                pending_.size() + recordSize_ <= kBufferBytes;
+    const bool insidePending = k >= pendingFirst_ && k < pendingFirst_ + pendingCount_;
+    if (!extendsPending && !insidePending) {
+        if (auto ok = flush(); !ok) {
+            return ok;
+        }
+        pendingFirst_ = k;
+    }
+    const std::size_t at = static_cast<std::size_t>(k - pendingFirst_) * recordSize_;
+    if (at == pending_.size()) {
+        pending_.insert(pending_.end(), in.begin(), in.begin() + static_cast<long>(recordSize_));
+        ++pendingCount_;
+    } else {
+        std::memcpy(pending_.data() + at, in.data(), recordSize_);
+    }
+    if (k >= windowFirst_ && k < windowFirst_ + windowCount_) {
+        std::memcpy(window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_,
+                    in.data(), recordSize_);
+    }
+    if (k == count_) {
+        ++count_;
+    }
+    return {};
+}
+
+std::expected<void, FileError> RecordFile::truncate(std::int64_t n) {
+    if (auto ok = flush(); !ok) {
+        return ok;
+    }
+    n = std::clamp<std::int64_t>(n, 0, count_);
+    if (::ftruncate(fd_, static_cast<off_t>(n) * static_cast<off_t>(recordSize_)) != 0) {
+        return std::unexpected(systemError());
+    }
+    count_ = n;
+    windowCount_ = std::min(windowCount_, std::max<std::int64_t>(0, n - windowFirst_));
+    return {};
+}
+
+std::expected<void, FileError> RecordFile::flush() {
+    if (pendingCount_ == 0) {
+        return {};
+    }
+    const off_t offset = static_cast<off_t>(pendingFirst_) * static_cast<off_t>(recordSize_);
+    auto ok = writeAll(fd_, pending_.data(), pending_.size(), offset, path_);
+    pending_.clear();
+    pendingCount_ = 0;
+    return ok;
+}
+
+std::expected<void, FileError> RecordFile::close() {
+    if (fd_ < 0) {
+        return {};
+    }
+    auto flushed = flush();
+    const int rc = ::close(std::exchange(fd_, -1));
+    if (!flushed) {
+        return flushed;
+    }
+    if (rc != 0) {
+        return std::unexpected(systemError());
+    }
+    return {};
+}
+
+}  // namespace formats

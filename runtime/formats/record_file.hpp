@@ -1,0 +1,81 @@
+#pragma once
+// A file of fixed-size records with no header: record k at byte offset k * record size,
+// record count = file size / record size.
+//
+// Reads go through a window buffer and consecutive writes are gathered, so walking a file
+// front to back or appending costs no system call per record. Writes are on disk after
+// flush() or close(); destroying an open file flushes it too, but only close() reports a
+// failure of that last write.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/formats/file_error.hpp"
+
+namespace formats {
+
+class RecordFile {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // Opens an existing file; a missing file is an error.
+    static std::expected<RecordFile, FileError> open(const std::string& path,
+                                                     std::size_t recordSize,
+                                                     Mode mode = Mode::ReadWrite);
+    // Creates the file, or truncates it, and leaves it empty.
+    static std::expected<RecordFile, FileError> create(const std::string& path,
+                                                       std::size_t recordSize);
+    // Creates or truncates the file and writes exactly one record.
+    static std::expected<RecordFile, FileError> create(const std::string& path,
+                                                       std::span<const std::uint8_t> first);
+
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile();
+
+    const std::string& path() const { return path_; }
+    std::size_t recordSize() const { return recordSize_; }
+    std::int64_t count() const { return count_; }
+
+    // Reads record k into out (recordSize bytes); k must be below count().
+    std::expected<void, FileError> read(std::int64_t k, std::span<std::uint8_t> out);
+    // Writes record k; k == count() appends.
+    std::expected<void, FileError> write(std::int64_t k, std::span<const std::uint8_t> in);
+    std::expected<void, FileError> append(std::span<const std::uint8_t> in) {
+        return write(count_, in);
+    }
+    // Cuts the file to its first n records.
+    std::expected<void, FileError> truncate(std::int64_t n);
+
+    std::expected<void, FileError> flush();
+    std::expected<void, FileError> close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count);
+    FileError systemError() const;
+    std::expected<void, FileError> fillWindow(std::int64_t k);
+
+    int fd_ = -1;
+    std::string path_;
+    std::size_t recordSize_ = 1;
+    std::int64_t count_ = 0;
+
+    // Records [windowFirst_, windowFirst_ + windowCount_) as they stand in the file.
+    std::vector<std::uint8_t> window_;
+    std::int64_t windowFirst_ = 0;
+    std::int64_t windowCount_ = 0;
+
+    // Records [pendingFirst_, pendingFirst_ + pendingCount_) written but not yet on disk.
+    std::vector<std::uint8_t> pending_;
+    std::int64_t pendingFirst_ = 0;
+    std::int64_t pendingCount_ = 0;
+};
+
+}  // namespace formats

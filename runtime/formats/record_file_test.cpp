@@ -1,0 +1,121 @@
+#include "runtime/formats/record_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/typed_file.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace formats {
+namespace {
+
+using Bytes4 = std::array<std::uint8_t, 4>;
+
+Bytes4 record(int k) {
+    return {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8), 0xAB, 0xCD};
+}
+
+class RecordFileTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    std::string path = dir.file("DATA.BIN");
+};
+
+TEST_F(RecordFileTest, CreateWithFirstRecordThenAppendAndWalk) {
+    auto file = RecordFile::create(path, record(0));
+    ASSERT_TRUE(file);
+    // Far more records than one buffer holds, so the walk crosses many windows.
+    for (int k = 1; k < 40000; ++k) {
+        ASSERT_TRUE(file->append(record(k)));
+    }
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("DATA.BIN").size(), 40000u * 4);
+
+    auto reopened = RecordFile::open(path, 4, RecordFile::Mode::ReadOnly);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->count(), 40000);
+    Bytes4 got;
+    for (int k = 0; k < 40000; ++k) {
+        ASSERT_TRUE(reopened->read(k, got));
+        ASSERT_EQ(got, record(k)) << k;
+    }
+}
+
+TEST_F(RecordFileTest, ReadingPastTheEndIsAnError) {
+    auto file = RecordFile::create(path, record(7));
+    ASSERT_TRUE(file);
+    Bytes4 got;
+    EXPECT_EQ(file->read(1, got).error().kind, FileError::Kind::PastEnd);
+    EXPECT_EQ(file->read(-1, got).error().kind, FileError::Kind::PastEnd);
+    EXPECT_EQ(file->write(2, record(1)).error().kind, FileError::Kind::PastEnd);
+}
+
+TEST_F(RecordFileTest, MissingFileIsAnErrorNamingIt) {
+    auto file = RecordFile::open(dir.file("NONE.SET"), 1);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().kind, FileError::Kind::System);
+    EXPECT_NE(file.error().message().find("NONE.SET"), std::string::npos);
+}
+
+TEST_F(RecordFileTest, CountIgnoresATrailingPartialRecord) {
+    dir.write("DATA.BIN", std::vector<std::uint8_t>(10, 1));
+    auto file = RecordFile::open(path, 4);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->count(), 2);
+}
+
+TEST_F(RecordFileTest, WritesInPlaceAreSeenByReadsAndOnDisk) {
+    {
+        auto file = RecordFile::create(path, 4);
+        for (int k = 0; k < 100; ++k) {
+            ASSERT_TRUE(file->append(record(k)));
+        }
+    }  // closed by its destructor
+    auto file = RecordFile::open(path, 4);
+    ASSERT_TRUE(file);
+    Bytes4 got;
+    ASSERT_TRUE(file->read(50, got));  // loads a window holding 10 and 90
+    ASSERT_TRUE(file->write(10, record(1000)));
+    ASSERT_TRUE(file->write(90, record(2000)));
+    ASSERT_TRUE(file->read(10, got));
+    EXPECT_EQ(got, record(1000));
+    ASSERT_TRUE(file->read(90, got));
+    EXPECT_EQ(got, record(2000));
+    ASSERT_TRUE(file->close());
+    const auto bytes = dir.read("DATA.BIN");
+    EXPECT_EQ(bytes[40], record(1000)[0]);
+    EXPECT_EQ(bytes[41], record(1000)[1]);
+    EXPECT_EQ(bytes[360], record(2000)[0]);
+}
+
+TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
+    auto file = RecordFile::create(path, 4);
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(file->append(record(k)));
+    }
+    ASSERT_TRUE(file->truncate(3));
+    EXPECT_EQ(file->count(), 3);
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("DATA.BIN").size(), 12u);
+}
+
+TEST_F(RecordFileTest, TypedFileOfQuotes) {
+    const QuoteRecord first{PString<12>("199106120635"), 375.5, 376.0, 375.0, 1200.0};
+    auto file = TypedFile<QuoteRecord>::create(path, first);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->append(QuoteRecord{PString<12>("199106120640"), 376.0, 376.5, 375.5, 1500}));
+    EXPECT_EQ(file->append(QuoteRecord{PString<12>("199106120645"), 1e40, 0, 0, 0}).error().kind,
+              FileError::Kind::RealOverflow);
+    EXPECT_EQ(file->count(), 2);
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("DATA.BIN").size(), 74u);
+
+    auto again = TypedFile<QuoteRecord>::open(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->read(0).value(), first);
+    EXPECT_EQ(again->read(1)->timestamp, "199106120640");
+    EXPECT_FALSE(again->read(2));
+}
+
+}  // namespace
+}  // namespace formats
