@@ -26,8 +26,8 @@ inline double readReal6(std::span<const std::uint8_t> bytes, std::size_t offset)
     return decodeReal6(bytes.data() + offset);
 }
 
-inline std::expected<void, Real6Error> writeReal6(std::span<std::uint8_t> bytes,
-                                                  std::size_t offset, double value) {
+inline std::expected<void, Real6Error> writeReal6(std::span<std::uint8_t> bytes, std::size_t offset,
+                                                  double value) {
     return encodeReal6(value, bytes.data() + offset);
 }
 

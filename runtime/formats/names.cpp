@@ -1,7 +1,5 @@
 #include "runtime/formats/names.hpp"
 
-
-
 namespace formats {
 
 namespace {
@@ -46,6 +44,8 @@ std::string programFileName(std::string_view listName) {
     return std::string(chars(listName, 1, 7)) + "C" + std::string(chars(listName, 9, 12));
 }
 
-std::string rebuildStateFileName(int level) { return "OCHRTRE" + std::to_string(level) + ".SET"; }
+std::string rebuildStateFileName(int level) {
+    return "OCHRTRE" + std::to_string(level) + ".SET";
+}
 
 }  // namespace formats

@@ -18,7 +18,7 @@ template <std::size_t Capacity>
 class PString {
     static_assert(Capacity >= 1 && Capacity <= 255);
 
-public:
+  public:
     static constexpr std::size_t kCapacity = Capacity;
     static constexpr std::size_t kSize = Capacity + 1;
 
@@ -57,7 +57,7 @@ public:
     friend bool operator==(const PString& a, const PString& b) { return a.view() == b.view(); }
     friend bool operator==(const PString& a, std::string_view b) { return a.view() == b; }
 
-private:
+  private:
     std::array<std::uint8_t, kSize> bytes_{};
 };
 

@@ -44,7 +44,9 @@ inline double decodeReal6(const std::uint8_t* bytes) {
     return value;
 }
 
-inline double decodeReal6(const Real6& bytes) { return decodeReal6(bytes.data()); }
+inline double decodeReal6(const Real6& bytes) {
+    return decodeReal6(bytes.data());
+}
 
 // Rounds the 52-bit double fraction to 39 bits, nearest with halves away from zero,
 // carrying into the exponent. Magnitudes that end up below 2^-128 become zero.

@@ -53,7 +53,9 @@ std::string FileError::message() const {
 RecordFile::RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count)
     : fd_(fd), path_(std::move(path)), recordSize_(recordSize), count_(count) {}
 
-RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+RecordFile::RecordFile(RecordFile&& other) noexcept {
+    *this = std::move(other);
+}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
@@ -72,7 +74,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     return *this;
 }
 
-RecordFile::~RecordFile() { (void)close(); }
+RecordFile::~RecordFile() {
+    (void)close();
+}
 
 std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
                                                       std::size_t recordSize, Mode mode) {
@@ -109,7 +113,9 @@ std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
     return file;
 }
 
-FileError RecordFile::systemError() const { return errnoError(path_); }
+FileError RecordFile::systemError() const {
+    return errnoError(path_);
+}
 
 std::expected<void, FileError> RecordFile::fillWindow(std::int64_t k) {
     const std::size_t perWindow = std::max<std::size_t>(1, kBufferBytes / recordSize_);
@@ -167,8 +173,7 @@ std::expected<void, FileError> RecordFile::read(std::int64_t k, std::span<std::u
     return {};
 }
 
-std::expected<void, FileError> RecordFile::write(std::int64_t k,
-                                                 std::span<const std::uint8_t> in) {
+std::expected<void, FileError> RecordFile::write(std::int64_t k, std::span<const std::uint8_t> in) {
     if (fd_ < 0) {
         return std::unexpected(FileError{FileError::Kind::System, path_, EBADF});
     }

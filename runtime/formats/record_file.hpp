@@ -19,7 +19,7 @@
 namespace formats {
 
 class RecordFile {
-public:
+  public:
     enum class Mode { ReadWrite, ReadOnly };
 
     // Opens an existing file; a missing file is an error.
@@ -57,7 +57,7 @@ public:
     std::expected<void, FileError> close();
     bool isOpen() const { return fd_ >= 0; }
 
-private:
+  private:
     RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count);
     FileError systemError() const;
     std::expected<void, FileError> fillWindow(std::int64_t k);

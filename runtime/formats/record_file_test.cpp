@@ -16,7 +16,7 @@ Bytes4 record(int k) {
 }
 
 class RecordFileTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempDir dir;
     std::string path = dir.file("DATA.BIN");
 };

@@ -39,10 +39,9 @@ TEST(PString, CutsToCapacityAndToleratesABadCount) {
 
 TEST(QuoteRecord, LayoutOfThePlaceholderRecord) {
     QuoteRecord r{PString<12>("190001010001"), 1.0, 2.0, 3.0, 4.0};
-    const QuoteRecord::Bytes expected{12,   '1', '9', '0', '0', '0', '1', '0', '1', '0', '0',
-                                      '0',  '1', 0x81, 0,  0,   0,   0,   0,   0x82, 0,   0,
-                                      0,    0,   0,   0x82, 0,  0,   0,   0,   0x40, 0x83, 0,
-                                      0,    0,   0,   0};
+    const QuoteRecord::Bytes expected{
+        12,   '1', '9', '0', '0', '0', '1',  '0', '1', '0', '0', '0',  '1',  0x81, 0, 0, 0, 0, 0,
+        0x82, 0,   0,   0,   0,   0,   0x82, 0,   0,   0,   0,   0x40, 0x83, 0,    0, 0, 0, 0};
     ASSERT_EQ(r.encode().value(), expected);
     EXPECT_EQ(QuoteRecord::decode(expected), r);
 }

@@ -6,14 +6,14 @@
 #include <string>
 #include <type_traits>
 
-#include "runtime/formats/record_file.hpp"
 #include "runtime/formats/real6.hpp"
+#include "runtime/formats/record_file.hpp"
 
 namespace formats {
 
 template <typename Record>
 class TypedFile {
-public:
+  public:
     static std::expected<TypedFile, FileError> open(
         const std::string& path, RecordFile::Mode mode = RecordFile::Mode::ReadWrite) {
         return wrap(RecordFile::open(path, Record::kSize, mode));
@@ -56,7 +56,7 @@ public:
     std::expected<void, FileError> close() { return file_.close(); }
     RecordFile& raw() { return file_; }
 
-private:
+  private:
     explicit TypedFile(RecordFile file) : file_(std::move(file)) {}
     static std::expected<TypedFile, FileError> wrap(std::expected<RecordFile, FileError> file) {
         if (!file) {
