@@ -1,0 +1,74 @@
+#pragma once
+// Starting child programs and waiting for them. A program is given by its path (never looked
+// up along PATH) and an argument vector built from the pieces of its command tail, so a path
+// holding blanks stays one argument. The child inherits the working directory and the
+// environment.
+
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// Why a program could not be started, in the codes the workbench's messages are chosen by.
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorNotEnoughMemory = 8;
+
+struct ChildOutcome {
+    int startError = 0;  // 0 when the program ran, else one of the codes above
+    int exitCode = 0;    // the low 8 bits of the child's exit status; 128 + signal if killed
+    bool started() const { return startError == 0; }
+};
+
+// Gives the terminal to a child program and takes it back afterwards; the text console
+// implements it so that the child can use the screen and the workbench's screen comes back.
+class TerminalHandoff {
+  public:
+    virtual ~TerminalHandoff() = default;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+
+class ProcessRunner {
+  public:
+    virtual ~ProcessRunner() = default;
+    virtual ChildOutcome run(const std::string& program,
+                             const std::vector<std::string>& arguments) = 0;
+};
+
+// Starts real processes.
+class SystemProcessRunner : public ProcessRunner {
+  public:
+    explicit SystemProcessRunner(TerminalHandoff* handoff = nullptr) : handoff_(handoff) {}
+    ChildOutcome run(const std::string& program,
+                     const std::vector<std::string>& arguments) override;
+
+  private:
+    TerminalHandoff* handoff_;
+};
+
+// Maps an errno from starting a program to the start error codes above.
+int startErrorFor(int errorNumber, const std::string& program);
+
+// Remembers every start; answers with the outcomes it was given (exit code 0 when it has none
+// left), or passes the start on to another runner.
+class RecordingProcessRunner : public ProcessRunner {
+  public:
+    struct Start {
+        std::string program;
+        std::vector<std::string> arguments;
+    };
+
+    explicit RecordingProcessRunner(ProcessRunner* passOn = nullptr) : passOn_(passOn) {}
+    ChildOutcome run(const std::string& program,
+                     const std::vector<std::string>& arguments) override;
+
+    std::vector<Start> starts;
+    std::vector<ChildOutcome> outcomes;  // handed out front to back
+
+  private:
+    ProcessRunner* passOn_;
+};
+
+}  // namespace dos

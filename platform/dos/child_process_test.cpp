@@ -1,0 +1,80 @@
+#include "platform/dos/child_process.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/support/temp_dir.hpp"
+
+namespace dos {
+namespace {
+
+class CountingHandoff : public TerminalHandoff {
+  public:
+    void suspend() override { ++suspended; }
+    void resume() override { ++resumed; }
+    int suspended = 0;
+    int resumed = 0;
+};
+
+class ChildProcessTest : public ::testing::Test {
+  protected:
+    // An executable shell script in the temp directory.
+    std::string script(const std::string& name, const std::string& body) {
+        dir.write(name, "#!/bin/sh\n" + body + "\n");
+        ::chmod(dir.file(name).c_str(), 0755);
+        return dir.file(name);
+    }
+    std::string contents(const std::string& name) {
+        std::ifstream in(dir.file(name));
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    testsupport::TempDir dir;
+    CountingHandoff handoff;
+    SystemProcessRunner runner{&handoff};
+};
+
+TEST_F(ChildProcessTest, ArgumentsStayWholeAndTheWorkingDirectoryIsInherited) {
+    const auto program =
+        script("ECHOARGS", "printf '%s|' \"$#\" \"$@\" > out.txt; pwd >> out.txt; exit 4");
+    testsupport::WorkingDirectory inDir(dir.path());
+    const auto outcome = runner.run(program, {"/E", "/path with blanks/", "SRC.05M"});
+    ASSERT_TRUE(outcome.started());
+    EXPECT_EQ(outcome.exitCode, 4);
+    EXPECT_EQ(contents("out.txt"), "3|/E|/path with blanks/|SRC.05M|" +
+                                       std::filesystem::canonical(dir.path()).string() + "\n");
+    EXPECT_EQ(handoff.suspended, 1);
+    EXPECT_EQ(handoff.resumed, 1);
+}
+
+TEST_F(ChildProcessTest, EmptyCommandLineAndKilledChild) {
+    const auto program = script("NOARGS", "[ $# -eq 0 ] || exit 1; kill -9 $$");
+    const auto outcome = runner.run(program, {});
+    ASSERT_TRUE(outcome.started());
+    EXPECT_EQ(outcome.exitCode, 128 + 9);
+}
+
+TEST_F(ChildProcessTest, StartErrorsMapToTheirCodes) {
+    dir.write("NOTEXEC", std::string("data"));
+    EXPECT_EQ(runner.run(dir.file("MISSING.EXE"), {}).startError, kErrorFileNotFound);
+    EXPECT_EQ(runner.run(dir.file("nodir/MISSING.EXE"), {}).startError, kErrorPathNotFound);
+    EXPECT_EQ(runner.run(dir.file("NOTEXEC"), {}).startError, kErrorAccessDenied);
+    EXPECT_EQ(startErrorFor(ENOMEM, "x"), kErrorNotEnoughMemory);
+    EXPECT_EQ(handoff.resumed, 3) << "the terminal comes back after a failed start too";
+}
+
+TEST(RecordingProcessRunner, RecordsStartsAndHandsOutOutcomes) {
+    RecordingProcessRunner runner;
+    runner.outcomes = {ChildOutcome{0, 2}};
+    EXPECT_EQ(runner.run("/ch/SP_M---C.05M", {}).exitCode, 2);
+    EXPECT_EQ(runner.run("./OEDIT.EDI", {"OHELP.HLP"}).exitCode, 0);
+    ASSERT_EQ(runner.starts.size(), 2u);
+    EXPECT_EQ(runner.starts[0].program, "/ch/SP_M---C.05M");
+    EXPECT_TRUE(runner.starts[0].arguments.empty());
+    EXPECT_EQ(runner.starts[1].arguments, std::vector<std::string>{"OHELP.HLP"});
+}
+
+}  // namespace
+}  // namespace dos
