@@ -1,0 +1,69 @@
+#pragma once
+// The text console: the 80x25 screen model and the keyboard and mouse, behind one
+// interface with a terminal backend and a headless one for tests.
+//
+// Waiting for input calls the idle hook first and then at least once a second until a key
+// or click arrives; in between the wait blocks (no busy polling). Before each block the
+// backend shows the screen, so what was drawn is visible while the program waits.
+
+#include <functional>
+#include <optional>
+
+#include "platform/console/keys.hpp"
+#include "platform/console/screen.hpp"
+
+namespace console {
+
+class Console {
+  public:
+    using IdleHook = std::function<void()>;
+
+    virtual ~Console() = default;
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+    // The hook runs during every wait for input from now on (an empty one removes it).
+    void setIdleHook(IdleHook hook) { idle_ = std::move(hook); }
+
+    // Waits for the next key or mouse click.
+    InputEvent waitEvent();
+    // Waits for the next key; mouse clicks on the way are dropped.
+    Key waitKey();
+    // A key or click that is already waiting, without blocking.
+    std::optional<InputEvent> pollEvent();
+    // Drops every key and click typed ahead.
+    void flushTypeAhead();
+
+    // Shows the screen model now (waits do this by themselves).
+    virtual void present() = 0;
+    // Shows the screen, then pauses (for animations such as a growing box).
+    virtual void pause(int milliseconds) = 0;
+
+    // Hands the terminal to a child program, and takes it back with the screen shown again.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+
+  protected:
+    // The next event, waiting at most timeoutMs; nothing when the time ran out.
+    virtual std::optional<InputEvent> nextEvent(int timeoutMs) = 0;
+    virtual void discardInput() = 0;
+
+  private:
+    Screen screen_;
+    IdleHook idle_;
+};
+
+// Hands the terminal to a child for the lifetime of this object.
+class SuspendedConsole {
+  public:
+    explicit SuspendedConsole(Console& console) : console_(console) { console_.suspend(); }
+    ~SuspendedConsole() { console_.resume(); }
+    SuspendedConsole(const SuspendedConsole&) = delete;
+    SuspendedConsole& operator=(const SuspendedConsole&) = delete;
+
+  private:
+    Console& console_;
+};
+
+}  // namespace console

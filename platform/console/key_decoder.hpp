@@ -1,0 +1,48 @@
+#pragma once
+// Turns the bytes a terminal sends into keys and mouse clicks of the PC key model.
+// Pure: no terminal, no clock. The caller feeds bytes as they arrive and, when no byte
+// followed a lone Esc within a short pause, calls escapeTimeout() so it counts as the Esc key.
+//
+// Understood: UTF-8 text (mapped to CP437), Enter (CR or LF), Backspace (BS or DEL), Tab,
+// Shift+Tab, Alt+letter (Esc then the letter), the cursor block and F1..F10 in the xterm,
+// VT220, rxvt and Linux-console forms, Ctrl+Left/Right, and xterm mouse reports (SGR and
+// the older X10 form).
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console/keys.hpp"
+
+namespace console {
+
+class KeyDecoder {
+  public:
+    void feed(std::string_view bytes);
+    // A lone Esc waiting for more bytes becomes the Esc key (or an unfinished sequence
+    // is dropped).
+    void escapeTimeout();
+    // True while the last bytes fed may be the start of a longer sequence.
+    bool waitingForMore() const { return !pending_.empty(); }
+
+    std::optional<InputEvent> next();
+    bool hasEvents() const { return !events_.empty(); }
+    void clear();
+
+  private:
+    void decode();
+    // Each returns the number of bytes used, 0 when more bytes are needed, or -1 when the
+    // bytes are not such a sequence.
+    int decodeEscape(std::string_view s);
+    int decodeCsi(std::string_view s);
+    int decodeSs3(std::string_view s);
+    int decodeUtf8(std::string_view s);
+    void emit(Key key) { events_.push_back(InputEvent::ofKey(key)); }
+
+    std::string pending_;
+    std::deque<InputEvent> events_;
+};
+
+}  // namespace console

@@ -1,0 +1,117 @@
+#include "platform/console/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace console {
+namespace {
+
+std::vector<InputEvent> decodeAll(std::string_view bytes, bool pauseAtEnd = true) {
+    KeyDecoder decoder;
+    decoder.feed(bytes);
+    if (pauseAtEnd) {
+        decoder.escapeTimeout();
+    }
+    std::vector<InputEvent> out;
+    while (auto event = decoder.next()) {
+        out.push_back(*event);
+    }
+    return out;
+}
+
+std::vector<InputEvent> keysOf(std::initializer_list<Key> keys) {
+    std::vector<InputEvent> out;
+    for (Key k : keys) {
+        out.push_back(InputEvent::ofKey(k));
+    }
+    return out;
+}
+
+TEST(KeyDecoder, MapsTerminalSequencesToPcKeys) {
+    struct Case {
+        const char* bytes;
+        Key key;
+    };
+    const Case cases[] = {
+        {"\x1b[A", keys::Up},
+        {"\x1bOA", keys::Up},
+        {"\x1b[B", keys::Down},
+        {"\x1b[C", keys::Right},
+        {"\x1b[D", keys::Left},
+        {"\x1b[H", keys::Home},
+        {"\x1b[F", keys::End},
+        {"\x1b[1~", keys::Home},
+        {"\x1b[4~", keys::End},
+        {"\x1b[2~", keys::Ins},
+        {"\x1b[3~", keys::Del},
+        {"\x1b[5~", keys::PgUp},
+        {"\x1b[6~", keys::PgDn},
+        {"\x1bOP", keys::F1},
+        {"\x1bOS", keys::F4},
+        {"\x1b[11~", keys::F1},
+        {"\x1b[15~", keys::F5},
+        {"\x1b[17~", keys::F6},
+        {"\x1b[21~", keys::F10},
+        {"\x1b[[A", keys::F1},
+        {"\x1b[[E", keys::F5},
+        {"\x1b[1;5C", keys::CtrlRight},
+        {"\x1b[1;5D", keys::CtrlLeft},
+        {"\x1bO5D", keys::CtrlLeft},
+        {"\x1b[Z", keys::ShiftTab},
+        {"\r", keys::Enter},
+        {"\n", keys::Enter},
+        {"\x7f", keys::Backspace},
+        {"\b", keys::Backspace},
+        {"\t", keys::Tab},
+        {"\x1b", keys::Esc},
+        {"\x1bs", Key::extended(31)},
+        {"a", Key::character('a')},
+        {"\xe2\x95\x90", Key::character(205)},  // UTF-8 box character typed or pasted
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeAll(c.bytes), keysOf({c.key})) << keyName(c.key);
+    }
+    EXPECT_EQ(keys::altLetter(Key::extended(31)), 'S');
+    EXPECT_EQ(keyName(keys::F10), "F10");
+}
+
+TEST(KeyDecoder, LoneEscWaitsForThePauseButASequenceDoesNot) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b");
+    EXPECT_FALSE(decoder.hasEvents());
+    EXPECT_TRUE(decoder.waitingForMore());
+    decoder.feed("[");  // the sequence arrives in pieces
+    decoder.feed("2");
+    EXPECT_FALSE(decoder.hasEvents());
+    decoder.feed("1~x");
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::F10));
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(Key::character('x')));
+    EXPECT_FALSE(decoder.waitingForMore());
+    decoder.feed("\x1b\x1b");  // Esc twice: the first one is clear at once
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
+    decoder.escapeTimeout();
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
+}
+
+TEST(KeyDecoder, ReadsMouseReportsInBothForms) {
+    // SGR: press of the left button at column 12, row 3; its release gives nothing.
+    EXPECT_EQ(decodeAll("\x1b[<0;12;3M\x1b[<0;12;3m"),
+              (std::vector{InputEvent::ofMouse({12, 3, 1})}));
+    EXPECT_EQ(decodeAll("\x1b[<2;80;25M"), (std::vector{InputEvent::ofMouse({80, 25, 3})}));
+    EXPECT_TRUE(decodeAll("\x1b[<32;5;5M").empty());  // a drag is not a click
+    // X10: button, column and row each plus 32; release (button 3) gives nothing.
+    EXPECT_EQ(decodeAll("\x1b[M !#\x1b[M#!#"), (std::vector{InputEvent::ofMouse({1, 3, 1})}));
+}
+
+TEST(KeyDecoder, DropsWhatItDoesNotKnowAndGoesOn) {
+    EXPECT_EQ(decodeAll("\x1b[99~a"), keysOf({Key::character('a')}));
+    EXPECT_EQ(decodeAll("\x80z"), keysOf({Key::character('z')}));  // stray byte
+    EXPECT_EQ(decodeAll("\xe2\x82\xac"
+                        "b"),
+              keysOf({Key::character('b')}));         // no CP437 form
+    EXPECT_EQ(decodeAll("\x1b[", true), keysOf({}));  // cut off, then a pause
+}
+
+}  // namespace
+}  // namespace console
