@@ -1,0 +1,79 @@
+#pragma once
+// The pull-down menu: a bar of headings in a box with a drop-down list of picks under the
+// open heading.
+//
+// The definition is a list of strings: one starting with "\" opens a heading (the rest of
+// it is the heading's text), the strings after it are that heading's picks, and "\\" ends
+// the definition (anything after it is ignored). Trailing spaces are part of the texts and
+// so set the widths. The first capital letter of a heading or pick is its hot key.
+//
+// Keys: Left/Right open the heading before or after (wrapping), Up/Down/Home/End move in
+// the picks, Enter takes the highlighted pick, a pick's hot key takes that pick, Alt with
+// a heading's hot key opens that heading, Esc leaves without a pick when the style allows
+// it. A mouse click on a heading opens it; a click on a pick takes it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/console/console.hpp"
+
+namespace kit {
+
+using console::Colors;
+
+// The last choice: main pick (heading, from 1) and sub pick (from 1). The menu opens on it.
+struct MenuPosition {
+    std::uint8_t main = 1;
+    std::uint8_t sub = 1;
+    bool operator==(const MenuPosition&) const = default;
+};
+
+struct MenuStyle {
+    Colors normal{formats::BLACK, formats::LIGHTGRAY};
+    Colors hotKey{formats::WHITE, formats::LIGHTGRAY};
+    Colors highlight{formats::LIGHTGRAY, formats::BLUE};
+    Colors border{formats::BLACK, formats::LIGHTGRAY};
+    int borderStyle = 2;
+    // The bar's box spans rows topRow..topRow+2 from leftCol to column 80.
+    int topRow = 1;
+    int leftCol = 1;
+    bool escCloses = true;
+};
+
+class PulldownMenu {
+  public:
+    struct Heading {
+        std::string text;
+        std::vector<std::string> picks;
+        int col = 0;  // where the heading's text starts on the bar
+    };
+
+    // Throws std::invalid_argument when the definition holds no heading.
+    explicit PulldownMenu(std::span<const std::string> definition, MenuStyle style = {});
+
+    // Runs until a pick is taken (true, the pick in `position`) or Esc closes the menu
+    // (false, `position` keeps the heading and pick that were highlighted). The bar stays
+    // on the screen; what the drop-down covered is put back.
+    bool run(console::Console& console, MenuPosition& position);
+
+    const std::vector<Heading>& headings() const { return headings_; }
+    const MenuStyle& style() const { return style_; }
+
+  private:
+    void drawBar(console::Screen& screen, int open) const;
+    console::SavedRect drawDropDown(console::Screen& screen, int open, int highlighted) const;
+    struct Area {
+        int col1, row1, col2, row2;
+    };
+    Area dropDownArea(int heading) const;
+
+    std::vector<Heading> headings_;
+    MenuStyle style_;
+};
+
+// The hot key of a text: its first capital letter, or 0.
+char hotKeyOf(std::string_view text);
+
+}  // namespace kit
