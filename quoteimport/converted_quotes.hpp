@@ -1,0 +1,47 @@
+#pragma once
+// The converted quote file of one stock as the cursor of its passes.
+//
+// The last line of the file never becomes a quote (the service ends the file with a line of
+// its own), lines without a proper year are passed over, and a quote whose year differs from
+// the quote before it starts a new year: it stays current and ends the pass.
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "quoteimport/merge_engine.hpp"
+#include "quoteimport/quote_line.hpp"
+
+namespace quoteimport {
+
+class ConvertedQuotes : public QuoteCursor {
+  public:
+    // Opens the file and reads its first quote; nullopt when the file cannot be opened.
+    static std::optional<ConvertedQuotes> open(const std::string& path);
+
+    bool exhausted() const override { return exhausted_; }
+    bool startsNewYear() const override { return newYear_; }
+    const RecordBytes& current() const override { return current_; }
+    void next() override;
+
+    // No quote was ever read: there is no year to work on.
+    bool empty() const { return !haveQuote_; }
+    // Starting a pass takes the current quote as one of the pass's own year.
+    void beginPass() { newYear_ = false; }
+    int year() const { return year_; }
+    void close() { in_.close(); }
+
+  private:
+    explicit ConvertedQuotes(std::ifstream in) : in_(std::move(in)) {}
+    bool atEnd();
+
+    std::ifstream in_;
+    RecordBytes current_{};
+    std::string yearDigits_;
+    int year_ = 0;
+    bool haveQuote_ = false;
+    bool exhausted_ = false;
+    bool newYear_ = false;
+};
+
+}  // namespace quoteimport

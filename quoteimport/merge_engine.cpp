@@ -1,0 +1,148 @@
+#include "quoteimport/merge_engine.hpp"
+
+#include <algorithm>
+
+namespace quoteimport {
+
+std::string_view stampOf(const RecordBytes& record) {
+    const std::size_t count = std::min<std::size_t>(record[0], 12);
+    return {reinterpret_cast<const char*>(record.data() + 1), count};
+}
+
+const RecordBytes& placeholderRecord() {
+    static const RecordBytes bytes =
+        formats::QuoteRecord{formats::PString<12>("190001010001"), 1.0, 2.0, 3.0, 4.0}
+            .encode()
+            .value();
+    return bytes;
+}
+
+bool TimeWindow::contains(std::string_view stamp) const {
+    if (everything) {
+        return true;
+    }
+    const std::string_view time = stamp.size() > 8 ? stamp.substr(8, 4) : std::string_view{};
+    return !(time < start) && !(time > end);
+}
+
+namespace {
+
+class Pass {
+  public:
+    Pass(QuoteCursor& quotes, RawSource& raw, RecordSink& out, const TimeWindow& window,
+         MergeTrace* trace)
+        : quotes_(quotes),
+          raw_(raw),
+          out_(out),
+          window_(window),
+          trace_(trace),
+          // A placeholder alone stands aside: it is written only if no quote comes.
+          placeholderAside_(raw.onlyPlaceholder()) {}
+
+    std::expected<PassResult, formats::FileError> run() {
+        for (;;) {
+            const bool newYear = quotes_.startsNewYear();
+            const bool inside = window_.contains(stampOf(quotes_.current()));
+            if (trace_ != nullptr) {
+                trace_->step(inside || newYear);
+            }
+            if (quotes_.exhausted() || newYear) {
+                if (auto ok = finishRaw(); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                if (!rawLeft()) {
+                    result_.endedByNewYear = newYear && !quotes_.exhausted();
+                    return result_;
+                }
+                continue;
+            }
+            std::expected<void, formats::FileError> ok;
+            if (!inside) {
+                ++result_.quotesDropped;
+                quotes_.next();
+            } else if (!realRawPending()) {
+                ok = writeQuote();
+            } else {
+                const auto q = stampOf(quotes_.current());
+                const auto r = stampOf(raw_.record());
+                if (q < r) {
+                    ok = writeQuote();
+                } else if (q == r) {  // the record already in the file wins
+                    ++result_.quotesKept;
+                    ok = writeRaw();
+                    quotes_.next();
+                } else {
+                    ok = writeRaw();
+                }
+            }
+            if (!ok) {
+                return std::unexpected(ok.error());
+            }
+        }
+    }
+
+  private:
+    bool realRawPending() const { return !placeholderAside_ && raw_.pending(); }
+    bool placeholderDue() const { return placeholderAside_ && result_.quotesWritten == 0; }
+    bool rawLeft() const { return realRawPending() || placeholderDue(); }
+
+    // One step of the no-more-quotes branch: the next raw record, or the placeholder.
+    std::expected<void, formats::FileError> finishRaw() {
+        if (realRawPending()) {
+            return writeRaw();
+        }
+        if (placeholderDue()) {
+            placeholderAside_ = false;
+            if (auto ok = out_.write(raw_.record()); !ok) {
+                return ok;
+            }
+            ++result_.rawWritten;
+            if (trace_ != nullptr) {
+                trace_->wroteRaw();
+            }
+            return raw_.next();
+        }
+        return {};
+    }
+
+    std::expected<void, formats::FileError> writeQuote() {
+        if (auto ok = out_.write(quotes_.current()); !ok) {
+            return ok;
+        }
+        ++result_.quotesWritten;
+        if (trace_ != nullptr) {
+            trace_->wroteQuote();
+        }
+        quotes_.next();
+        return {};
+    }
+
+    std::expected<void, formats::FileError> writeRaw() {
+        if (auto ok = out_.write(raw_.record()); !ok) {
+            return ok;
+        }
+        ++result_.rawWritten;
+        if (trace_ != nullptr) {
+            trace_->wroteRaw();
+        }
+        return raw_.next();
+    }
+
+    QuoteCursor& quotes_;
+    RawSource& raw_;
+    RecordSink& out_;
+    const TimeWindow& window_;
+    MergeTrace* trace_;
+    bool placeholderAside_;
+    PassResult result_;
+};
+
+}  // namespace
+
+std::expected<PassResult, formats::FileError> mergePass(QuoteCursor& quotes, RawSource& raw,
+                                                        RecordSink& out, const TimeWindow& window,
+                                                        MergeTrace* trace) {
+    return Pass(quotes, raw, out, window, trace).run();
+}
+
+}  // namespace quoteimport
