@@ -1,0 +1,124 @@
+// The C interface of the runtime: one runtime per process, statuses instead of exits.
+//
+// This library is linked into programs whose start-up code does not run C++ constructors of
+// namespace-scope objects, so all state lives in function-local statics, built on first use.
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "runtime/oprocedu/oprocedu.h"
+#include "runtime/oprocedu/runtime.hpp"
+
+namespace {
+
+oprocedu::Runtime& runtime() {
+    static oprocedu::Runtime instance;
+    return instance;
+}
+
+std::string& exitText() {
+    static std::string text;
+    return text;
+}
+
+std::string_view text(const char* data, int length) {
+    return data == nullptr || length <= 0
+               ? std::string_view{}
+               : std::string_view(data, static_cast<std::size_t>(length));
+}
+
+// Turns the outcome of a call into a status, keeping what the caller has to print.
+int status(const oprocedu::Outcome& outcome) {
+    if (!outcome) {
+        return OPROCEDU_CONTINUE;
+    }
+    // The program is about to end: whatever was written must be on disk.
+    runtime().flushAll();
+    exitText() = outcome->exitCode == oprocedu::kExitFailure
+                     ? oprocedu::failureText(outcome->message)
+                     : outcome->message;
+    return outcome->exitCode;
+}
+
+template <typename Call>
+int guarded(Call call) noexcept {
+    try {
+        return status(call());
+    } catch (const std::exception& error) {
+        return status(oprocedu::runError(217, error.what()));
+    } catch (...) {
+        return status(oprocedu::runError(217, "unexpected error in the chartable runtime"));
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata) {
+    runtime().bind(marketdata, indicatordata);
+}
+
+int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename,
+                        int length) {
+    return guarded(
+        [&] { return runtime().howtochart(style, chartadjust, text(datafilename, length)); });
+}
+
+int oprocedu_openrawstockfile(unsigned char n, const char* name, int length) {
+    return guarded([&] { return runtime().openrawstockfile(n, text(name, length)); });
+}
+
+int oprocedu_openindicatorfile(unsigned char n, const char* name, int length) {
+    return guarded([&] { return runtime().openindicatorfile(n, text(name, length)); });
+}
+
+int oprocedu_openmarketfile(void) {
+    return guarded([] { return runtime().openmarketfile(); });
+}
+
+int oprocedu_readrawstockfile(unsigned char n) {
+    return guarded([&] { return runtime().readrawstockfile(n); });
+}
+
+int oprocedu_readmarketfile(void) {
+    return guarded([] { return runtime().readmarketfile(); });
+}
+
+int oprocedu_readindicatorfile(unsigned char n) {
+    return guarded([&] { return runtime().readindicatorfile(n); });
+}
+
+int oprocedu_currentdate(char out[8]) {
+    const std::string_view date = runtime().currentdate();
+    std::copy(date.begin(), date.end(), out);
+    return static_cast<int>(date.size());
+}
+
+int oprocedu_writechartdatafile(void) {
+    return guarded([] { return runtime().writechartdatafile(); });
+}
+
+int oprocedu_nexttime(void) {
+    return guarded([] { return runtime().nexttime(); });
+}
+
+int oprocedu_alldone(void) {
+    return runtime().alldone() ? 1 : 0;
+}
+
+int oprocedu_done(void) {
+    return guarded([] { return oprocedu::Outcome(runtime().done()); });
+}
+
+void oprocedu_flush(void) {
+    runtime().flushAll();
+}
+
+const char* oprocedu_exit_text(void) {
+    return exitText().c_str();
+}
+
+}  // extern "C"

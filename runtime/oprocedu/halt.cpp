@@ -1,0 +1,80 @@
+#include "runtime/oprocedu/halt.hpp"
+
+#include <cerrno>
+
+namespace oprocedu {
+
+Halt runError(const formats::FileError& error, int systemCode) {
+    using Kind = formats::FileError::Kind;
+    switch (error.kind) {
+        case Kind::RealOverflow:
+            return runError(kRealOverflow, error.message());
+        case Kind::PastEnd:
+            return runError(systemCode == kWriteError ? kWriteError : kReadError, error.message());
+        case Kind::System:
+            break;
+    }
+    switch (error.errorNumber) {
+        case ENOENT:
+        case ENOTDIR:
+            return runError(kPathNotFound, error.message());
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return runError(kAccessDenied, error.message());
+        default:
+            return runError(systemCode, error.message());
+    }
+}
+
+std::string failureText(std::string_view message) {
+    std::string text = "\n";
+    text += kBanner;
+    text += "\n\n";
+    text += message;
+    text += "\n";
+    return text;
+}
+
+namespace msg {
+
+std::string notInList(std::string_view datafilename) {
+    return "CANT FIND HOWTOCHART-" + std::string(datafilename) +
+           "- \"programname=\" WRONG IN CHARTABLE.";
+}
+
+std::string noRebuildFile(int level) {
+    return "Can't open file 1-OCHRTRE" + std::to_string(level) + ".SET-";
+}
+
+std::string badChartAdjust(int chartadjust) {
+    return "chartadjust S/B 0..4 NOT -" + std::to_string(chartadjust);
+}
+
+std::string cantOpenMarket(std::string_view path) {
+    return "Can't OPENMARKETFILE - " + std::string(path);
+}
+
+std::string indicatorNotBefore(std::string_view listName, std::string_view own) {
+    return "Indicator file -" + std::string(listName) + "- not in list before -" + std::string(own);
+}
+
+std::string cantOpenIndicator(std::string_view path) {
+    return "Can't OPENINDICATORFILE - " + std::string(path);
+}
+
+std::string badIndicatorNumber(int n) {
+    return "INCIDATORFILE MUST BE 1..18, YOU USED- " + std::to_string(n);
+}
+
+std::string badRawNumber(int n) {
+    return "RAWSTOCKFILE MUST BE 1..6, YOU USED- " + std::to_string(n);
+}
+
+std::string wrongFileType(std::string_view yearFileBase) {
+    return "OOPS WRONG FILE TYPE-" + std::string(yearFileBase);
+}
+
+}  // namespace msg
+
+}  // namespace oprocedu

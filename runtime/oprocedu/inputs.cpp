@@ -1,0 +1,169 @@
+// The input opens and reads: raw data files, the market file, earlier indicator files.
+
+#include "runtime/formats/indicator_record.hpp"
+#include "runtime/formats/names.hpp"
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/oprocedu/records.hpp"
+#include "runtime/oprocedu/runtime.hpp"
+
+namespace oprocedu {
+
+namespace {
+
+using formats::RecordFile;
+
+Halt notOpen(std::string_view what) {
+    return runError(kFileNotOpen, std::string(what) + " is not open");
+}
+
+Halt noSuchInput(std::string_view what, int n) {
+    return runError(kRangeError, std::string(what) + " " + std::to_string(n) + " does not exist");
+}
+
+}  // namespace
+
+Outcome Runtime::openmarketfile() {
+    if (chartType() == ChartType::Market) {
+        return failure(std::string(msg::kMarketOpensMarket));
+    }
+    marketInput_.reset();
+    const std::string path = destination(list_.entry(formats::ChartListRecord::kMarketSlot).view());
+    auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
+    if (!file) {
+        return failure(msg::cantOpenMarket(path));
+    }
+    marketInput_ = std::move(*file);
+    marketPosition_ = 0;
+    return std::nullopt;
+}
+
+Outcome Runtime::openindicatorfile(int n, std::string_view name) {
+    if (chartType() == ChartType::Market) {
+        return failure(std::string(msg::kMarketOpensIndicator));
+    }
+    return openIndicator(n, name);
+}
+
+Outcome Runtime::openIndicator(int n, std::string_view name) {
+    const std::string listName = std::string(name) + "-P." + increment_ + formats::kIndicatorType;
+    bool listed = false;
+    for (int slot = 1; slot <= slot_ && slot <= formats::ChartListRecord::kProfitSlot; ++slot) {
+        listed = listed || list_.entry(slot).view() == listName;
+    }
+    if (!listed) {
+        return failure(msg::indicatorNotBefore(listName, datafilename_));
+    }
+    if (n < 1 || n > kIndicatorInputs) {
+        return failure(msg::badIndicatorNumber(n));
+    }
+    Input& input = indicators_[static_cast<std::size_t>(n - 1)];
+    input = Input{};
+    const std::string path = destination(listName);
+    auto file = RecordFile::open(path, formats::IndicatorRecord::kSize, RecordFile::Mode::ReadOnly);
+    if (!file) {
+        return failure(msg::cantOpenIndicator(path));
+    }
+    input.file = std::move(*file);
+    input.name = std::string(name);
+    return std::nullopt;
+}
+
+Outcome Runtime::openrawstockfile(int n, std::string_view name) {
+    if (chartType() == ChartType::Profit) {
+        return failure(std::string(msg::kProfitOpensRaw));
+    }
+    if (n < 1 || n > kRawInputs) {
+        return failure(msg::badRawNumber(n));
+    }
+    return openRaw(n, name);
+}
+
+Outcome Runtime::openRaw(int n, std::string_view name) {
+    Input& input = raws_[static_cast<std::size_t>(n - 1)];
+    input = Input{};
+    input.name = std::string(name);
+    // A missing year is skipped: the run's year moves on to the first year that has data.
+    const int endYear = numberAt(endYear_, 0, 4);
+    for (;;) {
+        const std::string path = formats::rawFileName(sourcePath_, name, year_, increment_);
+        auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
+        if (file) {
+            input.file = std::move(*file);
+            return std::nullopt;
+        }
+        if (year_ >= endYear) {
+            noRawData_ = true;
+            return std::nullopt;
+        }
+        ++year_;
+    }
+}
+
+Outcome Runtime::readMarketAt(std::int64_t position) {
+    if (!marketInput_) {
+        return notOpen("the market file");
+    }
+    formats::QuoteRecord::Bytes bytes;
+    if (auto ok = marketInput_->read(position, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    decodeMarket(bytes, *market_);
+    return std::nullopt;
+}
+
+Outcome Runtime::readmarketfile() {
+    return readMarketAt(marketPosition_);
+}
+
+Outcome Runtime::readindicatorfile(int n) {
+    if (n < 1 || n > kIndicatorInputs) {
+        return noSuchInput("indicator input", n);
+    }
+    Input& input = indicators_[static_cast<std::size_t>(n - 1)];
+    if (!input.isOpen()) {
+        return notOpen("indicator input " + std::to_string(n));
+    }
+    formats::IndicatorRecord::Bytes bytes;
+    if (auto ok = input.file->read(input.position, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    decodeIndicator(bytes, *indicator_);
+    return std::nullopt;
+}
+
+Outcome Runtime::readRawInput(int n) {
+    Input& input = raws_[static_cast<std::size_t>(n - 1)];
+    if (!input.isOpen()) {
+        return notOpen("raw input " + std::to_string(n));
+    }
+    formats::QuoteRecord::Bytes bytes;
+    if (auto ok = input.file->read(input.position, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    decodeMarket(bytes, *market_);
+    latestRaw_ = stampOf(*market_);
+    return std::nullopt;
+}
+
+Outcome Runtime::readrawstockfile(int n) {
+    if (noRawData_) {
+        return std::nullopt;
+    }
+    if (n < 1 || n > kRawInputs) {
+        return noSuchInput("raw input", n);
+    }
+    if (auto halt = readRawInput(n)) {
+        return halt;
+    }
+    // The run's first raw record, whoever reads it, starts the clock.
+    if (firstRawRead_) {
+        firstRawRead_ = false;
+        for (auto& input : raws_) {
+            input.ended = !input.isOpen();
+        }
+        return nexttime();
+    }
+    return std::nullopt;
+}
+
+}  // namespace oprocedu

@@ -1,0 +1,52 @@
+#include "runtime/oprocedu/records.hpp"
+
+#include <cstring>
+
+namespace oprocedu {
+
+static_assert(sizeof(oprocedu_market::timestamp) == formats::PString<12>::kSize);
+
+Stamp stampOf(const oprocedu_market& market) {
+    const std::size_t length =
+        market.timestamp[0] < Stamp::kLength ? market.timestamp[0] : Stamp::kLength;
+    return Stamp(std::string_view(reinterpret_cast<const char*>(market.timestamp + 1), length));
+}
+
+void setStamp(oprocedu_market& market, const Stamp& stamp) {
+    const std::string_view text = stamp.view();
+    market.timestamp[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(market.timestamp + 1, text.data(), text.size());
+}
+
+void decodeMarket(std::span<const std::uint8_t> bytes, oprocedu_market& market) {
+    const auto record = formats::QuoteRecord::decode(bytes);
+    std::memcpy(market.timestamp, record.timestamp.raw().data(), sizeof market.timestamp);
+    market.last = record.last;
+    market.high = record.high;
+    market.low = record.low;
+    market.volume = record.volume;
+}
+
+std::expected<formats::QuoteRecord::Bytes, formats::Real6Error> encodeMarket(
+    const oprocedu_market& market) {
+    formats::QuoteRecord record;
+    record.timestamp.readFrom(market.timestamp);
+    record.last = market.last;
+    record.high = market.high;
+    record.low = market.low;
+    record.volume = market.volume;
+    return record.encode();
+}
+
+void decodeIndicator(std::span<const std::uint8_t> bytes, oprocedu_indicator& indicator) {
+    const auto record = formats::IndicatorRecord::decode(bytes);
+    indicator.data = record.data;
+    indicator.color = record.color;
+}
+
+std::expected<formats::IndicatorRecord::Bytes, formats::Real6Error> encodeIndicator(
+    const oprocedu_indicator& indicator) {
+    return formats::IndicatorRecord{indicator.data, indicator.color}.encode();
+}
+
+}  // namespace oprocedu

@@ -1,0 +1,152 @@
+#pragma once
+// The chartable runtime: set-up, time stepping, inputs and output of one chartable run.
+//
+// A chartable calls howtochart() first, then opens its inputs, then per step reads its inputs,
+// computes marketdata or indicatordata, calls writechartdatafile() and nexttime() until
+// alldone(), then done(). The runtime owns the clock: nexttime() moves the current time stamp
+// through the level's date window, one calendar year of files at a time, and keeps every open
+// input on the record of the current step.
+//
+// Calls that can end the program return an Outcome; a Halt in it says with which exit code and
+// why. The C interface (oprocedu.h) turns it into the program's end; tests look at it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/formats/chart_list_record.hpp"
+#include "runtime/formats/level_settings.hpp"
+#include "runtime/formats/real6.hpp"
+#include "runtime/formats/record_file.hpp"
+#include "runtime/oprocedu/halt.hpp"
+#include "runtime/oprocedu/oprocedu.h"
+#include "runtime/oprocedu/stamp.hpp"
+
+namespace oprocedu {
+
+inline constexpr int kRawInputs = 6;
+inline constexpr int kIndicatorInputs = 18;
+
+enum class ChartType { None, Indicator, Market, Profit };
+
+class Runtime {
+  public:
+    // The runtime fills and writes its own records until bind() hands it the caller's.
+    Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    void bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata);
+    oprocedu_market& marketdata() { return *market_; }
+    oprocedu_indicator& indicatordata() { return *indicator_; }
+
+    [[nodiscard]] Outcome howtochart(int style, int chartadjust, std::string_view datafilename);
+    [[nodiscard]] Outcome openrawstockfile(int n, std::string_view name);
+    [[nodiscard]] Outcome openindicatorfile(int n, std::string_view name);
+    [[nodiscard]] Outcome openmarketfile();
+    [[nodiscard]] Outcome readrawstockfile(int n);
+    [[nodiscard]] Outcome readmarketfile();
+    [[nodiscard]] Outcome readindicatorfile(int n);
+    std::string_view currentdate() const { return current_.date(); }
+    [[nodiscard]] Outcome writechartdatafile();
+    [[nodiscard]] Outcome nexttime();
+    bool alldone() const { return complete_; }
+    // Closes every file; the Halt carries kExitComplete unless a last write failed.
+    [[nodiscard]] Halt done();
+
+    // Puts every record written so far on disk, as an ending program must.
+    void flushAll();
+
+    // The run's state, for tests and diagnostics.
+    std::string_view currentStamp() const { return current_.view(); }
+    int listSlot() const { return slot_; }
+    int tolerance() const { return tolerance_; }
+    ChartType chartType() const;
+
+  private:
+    struct Input {
+        std::optional<formats::RecordFile> file;
+        std::string name;  // base name, for reopening in the next year
+        std::int64_t position = 0;
+        bool ended = false;
+        bool isOpen() const { return file.has_value(); }
+    };
+    enum class Match { Match, Ahead, Behind };
+
+    // Set-up and output (setup.cpp).
+    Outcome readSettings();
+    Outcome findSlot(std::string_view datafilename);
+    Outcome storeChartStyle(int style, int chartadjust);
+    Outcome createOutputYearFile();
+    void closeOutputs();
+    Outcome writeMarketRecord();
+    Outcome writeIndicatorRecord(std::int64_t position);
+    Outcome repeatPreviousRecord();
+    Halt realError(formats::Real6Error error, std::string_view what) const;
+
+    // Inputs (inputs.cpp).
+    Outcome openRaw(int n, std::string_view name);
+    Outcome openIndicator(int n, std::string_view name);
+    Outcome readMarketAt(std::int64_t position);
+    Outcome readRawInput(int n);
+
+    // Stepping (stepping.cpp).
+    Stamp advanceWithDayCheck(const Stamp& stamp);
+    Match matchCurrent();
+    Outcome alignRawInputs();
+    Outcome advanceClock();
+    Outcome advanceAlongMarket();
+    Outcome openNewYear();
+    Outcome nexttimeMarket();
+    Outcome nexttimeIndicator();
+    Outcome nexttimeProfit();
+    bool allRawEnded() const;
+    bool insideIndicatorWindow() const;
+    void setYear(int year);
+    std::string destination(std::string_view listName) const;
+
+    oprocedu_market ownMarket_{};
+    oprocedu_indicator ownIndicator_{};
+    oprocedu_market* market_ = &ownMarket_;
+    oprocedu_indicator* indicator_ = &ownIndicator_;
+
+    // Settings of the level.
+    int level_ = 0;
+    formats::LevelSettings settings_{};
+    formats::ChartListRecord list_{};
+    std::string datafilename_;
+    std::string yearFileBase_;  // datafilename with the start year, for messages
+    int slot_ = 0;
+    int chartadjust_ = 0;
+    std::string startDate_, endDate_, endYear_;
+    std::string marketStart_, marketEnd_, indicatorStart_, indicatorEnd_;
+    std::string sourcePath_, destinationPath_, increment_;
+    int stepLength_ = 0;
+    bool closeOnly_ = false;
+    int tolerance_ = 0;
+
+    // The clock.
+    int year_ = 0;
+    std::string yearText_;
+    Stamp current_;
+    Stamp latestRaw_;
+    bool complete_ = false;
+    bool firstRawRead_ = true;
+    bool noRawData_ = false;
+    bool newYear_ = false;
+    bool offDate_ = true;
+    bool moreDays_ = true;
+    bool dateDiffers_ = false;
+
+    // Files.
+    std::optional<formats::RecordFile> marketInput_;
+    std::int64_t marketPosition_ = 0;
+    std::array<Input, kIndicatorInputs> indicators_;
+    std::array<Input, kRawInputs> raws_;
+    std::optional<formats::RecordFile> output_;
+    std::int64_t outputPosition_ = 0;
+};
+
+}  // namespace oprocedu

@@ -1,0 +1,335 @@
+// Howtochart, the output year files and the end of a run.
+
+#include <cstring>
+
+#include "runtime/formats/indicator_record.hpp"
+#include "runtime/formats/names.hpp"
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/rebuild_record.hpp"
+#include "runtime/oprocedu/records.hpp"
+#include "runtime/oprocedu/runtime.hpp"
+
+namespace oprocedu {
+
+namespace {
+
+constexpr const char* kLevelFile = "ORLESET.SET";
+constexpr const char* kSettingsFile = "OSYSSET.SET";
+constexpr const char* kListFile = "OCHRTLST.SET";
+
+constexpr int kCandlestick = 1;
+constexpr int kSecondBarStyle = 2;
+constexpr int kLineStyle = 3;
+constexpr int kLeaveRebuildFile = 255;
+constexpr std::uint8_t kYellow = 14;
+
+// Reads record k of a settings file that did open; a short file is a read error.
+template <typename Bytes>
+Outcome readRecord(formats::RecordFile& file, std::int64_t k, Bytes& bytes) {
+    if (auto ok = file.read(k, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Halt Runtime::realError(formats::Real6Error error, std::string_view what) const {
+    return runError(error == formats::Real6Error::Overflow ? kRealOverflow : kInvalidReal,
+                    std::string(what) + " of " + std::string(current_.view()) + " in " +
+                        destination(datafilename_) + ": " + formats::describe(error));
+}
+
+Runtime::Runtime() = default;
+
+void Runtime::bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata) {
+    market_ = marketdata;
+    indicator_ = indicatordata;
+}
+
+ChartType Runtime::chartType() const {
+    if (slot_ == formats::ChartListRecord::kMarketSlot) {
+        return ChartType::Market;
+    }
+    if (slot_ == formats::ChartListRecord::kProfitSlot) {
+        return ChartType::Profit;
+    }
+    if (slot_ >= 1 && slot_ <= formats::ChartListRecord::kIndicatorSlots) {
+        return ChartType::Indicator;
+    }
+    return ChartType::None;
+}
+
+std::string Runtime::destination(std::string_view listName) const {
+    return destinationPath_ + formats::yearFileName(listName, year_);
+}
+
+void Runtime::setYear(int year) {
+    year_ = year;
+    yearText_ = std::to_string(year);
+}
+
+Outcome Runtime::readSettings() {
+    auto levelFile = formats::RecordFile::open(kLevelFile, 1, formats::RecordFile::Mode::ReadOnly);
+    if (!levelFile) {
+        return failure(std::string(msg::kNoLevelFile));
+    }
+    std::array<std::uint8_t, 1> levelByte{};
+    if (auto halt = readRecord(*levelFile, 0, levelByte)) {
+        return halt;
+    }
+    level_ = levelByte[0];
+
+    auto settingsFile = formats::RecordFile::open(kSettingsFile, formats::LevelSettings::kSize,
+                                                  formats::RecordFile::Mode::ReadOnly);
+    if (!settingsFile) {
+        return failure(std::string(msg::kNoSettingsFile));
+    }
+    formats::LevelSettings::Bytes settingsBytes{};
+    if (auto halt = readRecord(*settingsFile, level_ - 1, settingsBytes)) {
+        return halt;
+    }
+    settings_ = formats::LevelSettings::decode(settingsBytes);
+
+    auto listFile = formats::RecordFile::open(kListFile, formats::ChartListRecord::kSize,
+                                              formats::RecordFile::Mode::ReadOnly);
+    if (!listFile) {
+        return failure(std::string(msg::kNoListFile));
+    }
+    formats::ChartListRecord::Bytes listBytes{};
+    if (auto halt = readRecord(*listFile, level_ - 1, listBytes)) {
+        return halt;
+    }
+    list_ = formats::ChartListRecord::decode(listBytes);
+
+    startDate_ = settings_.backTestDayStart.str();
+    endDate_ = settings_.backTestDayEnd.str();
+    endYear_ = endDate_.substr(0, 4);
+    marketStart_ = settings_.marketTimeStart.str();
+    marketEnd_ = settings_.marketTimeEnd.str();
+    indicatorStart_ = settings_.indicatorTimeStart.str();
+    indicatorEnd_ = settings_.indicatorTimeEnd.str();
+    sourcePath_ = settings_.rawDataSourcePath.str();
+    destinationPath_ = settings_.rawDataDestinationPath.str();
+    increment_ = settings_.timeIncrement.str();
+    return std::nullopt;
+}
+
+Outcome Runtime::findSlot(std::string_view datafilename) {
+    for (int n = formats::ChartListRecord::kProfitSlot; n >= 1; --n) {
+        if (list_.entry(n).view() == datafilename) {
+            slot_ = n;
+            return std::nullopt;
+        }
+    }
+    return failure(msg::notInList(datafilename));
+}
+
+Outcome Runtime::storeChartStyle(int style, int chartadjust) {
+    const std::string name = formats::rebuildStateFileName(level_);
+    auto file = formats::RecordFile::open(name, formats::RebuildRecord::kSize);
+    if (!file) {
+        return failure(msg::noRebuildFile(level_));
+    }
+    formats::RebuildRecord::Bytes bytes{};
+    if (auto halt = readRecord(*file, slot_ - 1, bytes)) {
+        return halt;
+    }
+    auto record = formats::RebuildRecord::decode(bytes);
+    if (slot_ == formats::ChartListRecord::kMarketSlot) {
+        record.chartStyle = static_cast<std::uint8_t>(
+            style == kCandlestick || style == kSecondBarStyle ? style : kCandlestick);
+    } else {
+        record.chartStyle = kLineStyle;
+    }
+    if (!(chartadjust >= 0 && chartadjust <= 4) && chartadjust != kLeaveRebuildFile) {
+        return failure(msg::badChartAdjust(chartadjust));
+    }
+    record.chartAdjust = static_cast<std::uint8_t>(chartadjust);
+    chartadjust_ = chartadjust;
+    if (chartadjust != kLeaveRebuildFile) {
+        if (auto ok = file->write(slot_ - 1, record.encode()); !ok) {
+            return runError(ok.error(), kWriteError);
+        }
+    }
+    if (auto ok = file->close(); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    return std::nullopt;
+}
+
+Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafilename) {
+    if (auto halt = readSettings()) {
+        return halt;
+    }
+    slot_ = 0;
+    tolerance_ = 0;
+    complete_ = false;
+    noRawData_ = false;
+    firstRawRead_ = true;
+    offDate_ = true;
+    moreDays_ = true;
+
+    datafilename_ = std::string(datafilename);
+    setYear(numberAt(startDate_, 0, 4));
+    yearFileBase_ = formats::yearFileName(datafilename_, year_);
+
+    if (auto halt = findSlot(datafilename_)) {
+        return halt;
+    }
+    if (auto halt = storeChartStyle(style, chartadjust)) {
+        return halt;
+    }
+
+    current_ = makeStamp(startDate_, marketStart_);
+    yearText_ = std::string(current_.year());
+    for (auto& input : indicators_) {
+        input = Input{};
+    }
+    for (auto& input : raws_) {
+        input = Input{};
+    }
+    output_.reset();
+    // A step length that does not read as a number ("CL") means one step per day.
+    stepLength_ = numberAt(increment_, 0, increment_.size());
+    closeOnly_ = stepLength_ == 0;
+    tolerance_ = closeOnly_ ? 0 : (stepLength_ + 1) / 2 - 1;
+    return createOutputYearFile();
+}
+
+Outcome Runtime::createOutputYearFile() {
+    setYear(year_);  // the two-digit year of every name follows the year
+    *market_ = oprocedu_market{};
+    indicator_->color = kYellow;
+
+    const std::string path = destination(datafilename_);
+    const ChartType type = chartType();
+    if (type == ChartType::Market) {
+        const formats::QuoteRecord::Bytes empty{};
+        auto file = formats::RecordFile::create(path, empty);
+        if (!file) {
+            return runError(file.error(), kWriteError);
+        }
+        output_ = std::move(*file);
+        outputPosition_ = 0;
+        return std::nullopt;
+    }
+    if (type == ChartType::Indicator) {
+        auto bytes = encodeIndicator(*indicator_);
+        if (!bytes) {
+            return realError(bytes.error(), "first indicator record");
+        }
+        auto file = formats::RecordFile::create(path, *bytes);
+        if (!file) {
+            return runError(file.error(), kWriteError);
+        }
+        output_ = std::move(*file);
+    } else {
+        auto file = formats::RecordFile::create(path, formats::IndicatorRecord::kSize);
+        if (!file) {
+            return runError(file.error(), kWriteError);
+        }
+        output_ = std::move(*file);
+    }
+    outputPosition_ = 0;
+    if (auto halt = openmarketfile()) {
+        return halt;
+    }
+    if (auto halt = readMarketAt(0)) {
+        return halt;
+    }
+    current_ = stampOf(*market_);
+    return std::nullopt;
+}
+
+void Runtime::closeOutputs() {
+    if (marketInput_) {
+        (void)marketInput_->close();
+        marketInput_.reset();
+    }
+    if (output_) {
+        (void)output_->close();
+        output_.reset();
+    }
+}
+
+Outcome Runtime::writeMarketRecord() {
+    setStamp(*market_, current_);
+    auto bytes = encodeMarket(*market_);
+    if (!bytes) {
+        return realError(bytes.error(), "market record");
+    }
+    if (auto ok = output_->write(outputPosition_, *bytes); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    ++outputPosition_;
+    return std::nullopt;
+}
+
+Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
+    auto bytes = encodeIndicator(*indicator_);
+    if (!bytes) {
+        return realError(bytes.error(), "indicator record");
+    }
+    if (auto ok = output_->write(position, *bytes); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    return std::nullopt;
+}
+
+Outcome Runtime::writechartdatafile() {
+    const ChartType type = chartType();
+    if (type == ChartType::None) {
+        return failure(msg::wrongFileType(yearFileBase_));
+    }
+    if (!output_) {
+        return runError(kFileNotOpen, "chart data file " + destination(datafilename_) +
+                                          " is not open: the run is complete");
+    }
+    if (type == ChartType::Market) {
+        return writeMarketRecord();
+    }
+    return writeIndicatorRecord(outputPosition_);
+}
+
+Outcome Runtime::repeatPreviousRecord() {
+    formats::IndicatorRecord::Bytes bytes{};
+    if (auto ok = output_->read(outputPosition_ - 1, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    decodeIndicator(bytes, *indicator_);
+    if (auto ok = output_->write(outputPosition_, bytes); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    return std::nullopt;
+}
+
+void Runtime::flushAll() {
+    for (auto* file : {&marketInput_, &output_}) {
+        if (*file) {
+            (void)(*file)->flush();
+        }
+    }
+}
+
+Halt Runtime::done() {
+    for (auto& input : indicators_) {
+        input.file.reset();
+    }
+    for (auto& input : raws_) {
+        input.file.reset();
+    }
+    if (marketInput_) {
+        marketInput_.reset();
+    }
+    if (output_) {
+        auto closed = output_->close();
+        output_.reset();
+        if (!closed) {
+            return runError(closed.error(), kWriteError);
+        }
+    }
+    return Halt{kExitComplete, {}};
+}
+
+}  // namespace oprocedu

@@ -1,0 +1,259 @@
+// The clock: Nexttime for the three kinds of chartable, the alignment of the raw inputs to
+// the step, and the year changes.
+
+#include "runtime/oprocedu/records.hpp"
+#include "runtime/oprocedu/runtime.hpp"
+
+namespace oprocedu {
+
+bool Runtime::allRawEnded() const {
+    for (const auto& input : raws_) {
+        if (!input.ended) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Runtime::insideIndicatorWindow() const {
+    if (tolerance_ == 0) {
+        return true;
+    }
+    const std::string_view time = current_.timeOfDay();
+    return indicatorStart_ <= time && time <= indicatorEnd_;
+}
+
+// Adds one step; past the market end time, or while the raw data is already on a later day,
+// the clock moves to the next calendar day's market start.
+Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
+    Stamp next = closeOnly_ ? nextDay(stamp, stamp.timeOfDay()) : addMinutes(stamp, stepLength_);
+    if (next.timeOfDay() > marketEnd_ || stamp.date() < latestRaw_.date()) {
+        next = nextDay(stamp, marketStart_);
+        offDate_ = false;
+    }
+    return next;
+}
+
+// Where the record in marketdata lies from the current step, within the tolerance.
+Runtime::Match Runtime::matchCurrent() {
+    const Stamp record = stampOf(*market_);
+    const Stamp hi = addMinutes(record, tolerance_);
+    const Stamp lo = addMinutes(record, -tolerance_);
+    const Stamp& c = current_;
+    dateDiffers_ = chartType() == ChartType::Market && c.date() != record.date();
+    if (lo <= c && c <= hi) {
+        return Match::Match;
+    }
+    if (tolerance_ == 0 && c.date() == lo.date()) {
+        return Match::Match;
+    }
+    if (c < hi || c.date() < lo.date()) {
+        return Match::Ahead;
+    }
+    return Match::Behind;
+}
+
+// Each raw input walks from where the previous step left it to the record of this step, or
+// holds the last one before it, or its last record once its data has run out.
+Outcome Runtime::alignRawInputs() {
+    offDate_ = true;
+    for (int i = 1; i <= kRawInputs; ++i) {
+        Input& input = raws_[static_cast<std::size_t>(i - 1)];
+        if (!input.isOpen()) {
+            continue;
+        }
+        Match last = Match::Match;
+        do {
+            if (input.position < input.file->count() && !input.ended) {
+                if (auto halt = readrawstockfile(i)) {
+                    return halt;
+                }
+                last = matchCurrent();
+                if (last == Match::Behind) {
+                    ++input.position;
+                } else if (last == Match::Ahead && input.position > 0) {
+                    --input.position;
+                }
+            } else {
+                moreDays_ = current_.date() < std::string_view(endDate_);
+                if (!input.ended && input.position > 0) {
+                    --input.position;
+                }
+                input.ended = true;
+            }
+            if (!dateDiffers_) {
+                offDate_ = false;
+            }
+        } while (last == Match::Behind && !input.ended);
+    }
+    return std::nullopt;
+}
+
+Outcome Runtime::openNewYear() {
+    if (auto halt = createOutputYearFile()) {
+        return halt;
+    }
+    for (int n = 1; n <= kIndicatorInputs; ++n) {
+        Input& input = indicators_[static_cast<std::size_t>(n - 1)];
+        if (input.isOpen()) {
+            const std::string name = input.name;
+            if (auto halt = openIndicator(n, name)) {
+                return halt;
+            }
+        }
+    }
+    for (int n = 1; n <= kRawInputs; ++n) {
+        Input& input = raws_[static_cast<std::size_t>(n - 1)];
+        if (input.isOpen()) {
+            const std::string name = input.name;
+            if (auto halt = openRaw(n, name)) {
+                return halt;
+            }
+        }
+    }
+    for (auto& input : raws_) {
+        input.ended = !input.isOpen();
+    }
+    return std::nullopt;
+}
+
+// Market chartables: the next step of the time grid; a new calendar year, or raw data that
+// has run out, moves on to the next year's files.
+Outcome Runtime::advanceClock() {
+    current_ = advanceWithDayCheck(current_);
+    const bool ended = allRawEnded();
+    if (current_.year() > std::string_view(yearText_) || ended) {
+        closeOutputs();
+        setYear(ended ? numberAt(yearText_, 0, 4) + 1 : numberAt(current_.year(), 0, 4));
+        current_ = makeStamp(yearText_, "01010001");
+        if (current_.date() > std::string_view(endDate_)) {
+            complete_ = true;
+        } else if (auto halt = openNewYear()) {
+            return halt;
+        }
+    }
+    if (current_.date() > std::string_view(endDate_)) {
+        complete_ = true;
+    }
+    return std::nullopt;
+}
+
+// Indicator and profit chartables: the next record of the market file, or the first one of
+// the next year that has a market file.
+Outcome Runtime::advanceAlongMarket() {
+    ++marketPosition_;
+    if (marketInput_ && marketPosition_ < marketInput_->count()) {
+        newYear_ = false;
+        if (auto halt = readMarketAt(marketPosition_)) {
+            return halt;
+        }
+        current_ = stampOf(*market_);
+        return std::nullopt;
+    }
+    if (!(std::string_view(yearText_) < std::string_view(endYear_))) {
+        complete_ = true;
+        return std::nullopt;
+    }
+    newYear_ = true;
+    closeOutputs();
+    for (;;) {
+        if (!(std::string_view(yearText_) < std::string_view(endYear_))) {
+            complete_ = true;
+            return std::nullopt;
+        }
+        setYear(year_ + 1);
+        const std::string path =
+            destination(list_.entry(formats::ChartListRecord::kMarketSlot).view());
+        if (formats::RecordFile::open(path, formats::QuoteRecord::kSize,
+                                      formats::RecordFile::Mode::ReadOnly)) {
+            current_ = makeStamp(yearText_, current_.view().substr(4));
+            return openNewYear();
+        }
+    }
+}
+
+Outcome Runtime::nexttimeMarket() {
+    do {
+        if (auto halt = advanceClock()) {
+            return halt;
+        }
+        if (!complete_) {
+            if (auto halt = alignRawInputs()) {
+                return halt;
+            }
+        }
+        if (allRawEnded() && !moreDays_) {
+            complete_ = true;
+        }
+    } while (offDate_ && !complete_);
+    return std::nullopt;
+}
+
+Outcome Runtime::nexttimeIndicator() {
+    bool inside = true;
+    do {
+        if (auto halt = advanceAlongMarket()) {
+            return halt;
+        }
+        if (complete_) {
+            return std::nullopt;
+        }
+        if (auto halt = alignRawInputs()) {
+            return halt;
+        }
+        if (!newYear_) {
+            for (auto& input : indicators_) {
+                if (input.isOpen()) {
+                    ++input.position;
+                }
+            }
+        }
+        ++outputPosition_;
+        inside = insideIndicatorWindow();
+        if (!inside) {
+            if (auto halt = repeatPreviousRecord()) {
+                return halt;
+            }
+        }
+        if (newYear_) {
+            outputPosition_ = 0;
+        }
+    } while (!inside && !complete_);
+    return std::nullopt;
+}
+
+Outcome Runtime::nexttimeProfit() {
+    if (auto halt = advanceAlongMarket()) {
+        return halt;
+    }
+    if (complete_) {
+        return std::nullopt;
+    }
+    outputPosition_ = chartadjust_ == 255 ? 0 : outputPosition_ + 1;
+    if (newYear_) {
+        outputPosition_ = 0;
+    } else {
+        for (auto& input : indicators_) {
+            if (input.isOpen()) {
+                ++input.position;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Outcome Runtime::nexttime() {
+    switch (chartType()) {
+        case ChartType::Market:
+            return nexttimeMarket();
+        case ChartType::Indicator:
+            return nexttimeIndicator();
+        case ChartType::Profit:
+            return nexttimeProfit();
+        case ChartType::None:
+            break;
+    }
+    return failure(msg::wrongFileType(yearFileBase_));
+}
+
+}  // namespace oprocedu

@@ -1,0 +1,219 @@
+{ OPROCEDU: everything a chartable source uses.
+
+  A chartable has this shape:
+
+    USES OPROCEDU;
+    CONST datafilename='MACD---P.05I';
+     BEGIN
+      Howtochart(line,autoadjust,datafilename);
+      REPEAT
+       Readmarketfile;
+       indicatordata.data:=marketdata.last;
+       indicatordata.color:=green;
+       Writechartdatafile;
+       Nexttime;
+      UNTIL Alldone;
+      Done;
+     END.
+
+  The runtime itself is the C library liboprocedu (oprocedu.h); this unit holds the records
+  it fills and writes, and ends the program when a call says so: Halt(2) after the
+  " BAD BUILD - HALT=2" text, Halt(4) from Done, a run-time error for errors the runtime
+  does not report itself (read and write errors, a value too large for a data file). }
+unit OPROCEDU;
+
+interface
+
+{$PACKRECORDS C}
+
+const
+  { Chart styles for Howtochart. }
+  candlestick = 1; { a market drawn as candlesticks; 2 is the other bar style }
+  line = 3;        { indicator and profit series }
+
+  { The chartadjust of the source template: the chart scales the series itself. }
+  autoadjust = 4;
+
+  { Colours for indicatordata.color. In a profit series GREEN or LIGHTGREEN is long,
+    RED or LIGHTRED short, YELLOW or CYAN out of the market. }
+  BLUE = 1;
+  GREEN = 2;
+  CYAN = 3;
+  RED = 4;
+  MAGENTA = 5;
+  BROWN = 6;
+  LIGHTGRAY = 7;
+  LIGHTBLUE = 9;
+  LIGHTGREEN = 10;
+  LIGHTCYAN = 11;
+  LIGHTRED = 12;
+  LIGHTMAGENTA = 13;
+  YELLOW = 14;
+  WHITE = 15;
+
+var
+  { The current market record, or the raw record just read. }
+  marketdata: record
+    timestamp: string[12]; { YYYYMMDDHHMM }
+    last: real;
+    high: real;
+    low: real;
+    volume: real;
+  end;
+
+  { The value and colour to write; also receives indicator input records. }
+  indicatordata: record
+    data: real;
+    color: byte;
+  end;
+
+{ Set-up, the first call: reads the level's settings, finds datafilename in the chart
+  list, stores the chart style and chartadjust (0..4, or 255 to leave them alone) and
+  creates the output file. }
+procedure Howtochart(style: byte; chartadjust: byte; datafilename: shortstring);
+
+{ Inputs: n is the input's number, name its six-character base name (for example 'SP_M--',
+  'MACD--'). }
+procedure openrawstockfile(n: byte; name: shortstring);     { raw data, n = 1..6 }
+procedure openindicatorfile(n: byte; name: shortstring);    { an earlier indicator, n = 1..18 }
+procedure openmarketfile;                                   { the market file }
+
+{ This step's record of an input. }
+procedure Readrawstockfile(n: byte);   { into marketdata }
+procedure Readmarketfile;              { into marketdata }
+procedure Readindicatorfile(n: byte);  { into indicatordata }
+
+{ The date YYYYMMDD of the current step. }
+function Currentdate: shortstring;
+
+procedure Writechartdatafile;  { writes this step's record }
+procedure Nexttime;            { moves to the next step }
+function Alldone: boolean;     { true when no step is left }
+procedure Done;                { closes every file and ends the program with exit code 4 }
+
+implementation
+
+{$linklib oprocedu}
+{$linklib stdc++}
+{$linklib gcc_s}
+{$linklib c}
+{$linklib m}
+
+{$if sizeof(marketdata) <> 48}
+  {$error marketdata does not have the layout of oprocedu_market}
+{$endif}
+{$if sizeof(indicatordata) <> 16}
+  {$error indicatordata does not have the layout of oprocedu_indicator}
+{$endif}
+
+const
+  StatusContinue = 0;
+  StatusFailure = 2;
+  StatusComplete = 4;
+
+procedure oprocedu_bind(market, indicator: pointer); cdecl; external name 'oprocedu_bind';
+function oprocedu_howtochart(style, chartadjust: byte; name: pchar; length: longint): longint;
+  cdecl; external name 'oprocedu_howtochart';
+function oprocedu_openrawstockfile(n: byte; name: pchar; length: longint): longint;
+  cdecl; external name 'oprocedu_openrawstockfile';
+function oprocedu_openindicatorfile(n: byte; name: pchar; length: longint): longint;
+  cdecl; external name 'oprocedu_openindicatorfile';
+function oprocedu_openmarketfile: longint; cdecl; external name 'oprocedu_openmarketfile';
+function oprocedu_readrawstockfile(n: byte): longint; cdecl; external name 'oprocedu_readrawstockfile';
+function oprocedu_readmarketfile: longint; cdecl; external name 'oprocedu_readmarketfile';
+function oprocedu_readindicatorfile(n: byte): longint; cdecl; external name 'oprocedu_readindicatorfile';
+function oprocedu_currentdate(date: pchar): longint; cdecl; external name 'oprocedu_currentdate';
+function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_writechartdatafile';
+function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
+function oprocedu_alldone: longint; cdecl; external name 'oprocedu_alldone';
+function oprocedu_done: longint; cdecl; external name 'oprocedu_done';
+procedure oprocedu_flush; cdecl; external name 'oprocedu_flush';
+function oprocedu_exit_text: pchar; cdecl; external name 'oprocedu_exit_text';
+
+{ Ends the program when a call asks for it; Halt flushes Pascal's own output first. }
+procedure Check(status: longint);
+begin
+  if status = StatusContinue then
+    exit;
+  if status = StatusFailure then
+  begin
+    write(oprocedu_exit_text);
+    Halt(StatusFailure);
+  end;
+  if status = StatusComplete then
+    Halt(StatusComplete);
+  writeln(ErrOutput, oprocedu_exit_text);
+  RunError(status);
+end;
+
+procedure Howtochart(style: byte; chartadjust: byte; datafilename: shortstring);
+begin
+  Check(oprocedu_howtochart(style, chartadjust, @datafilename[1], length(datafilename)));
+end;
+
+procedure openrawstockfile(n: byte; name: shortstring);
+begin
+  Check(oprocedu_openrawstockfile(n, @name[1], length(name)));
+end;
+
+procedure openindicatorfile(n: byte; name: shortstring);
+begin
+  Check(oprocedu_openindicatorfile(n, @name[1], length(name)));
+end;
+
+procedure openmarketfile;
+begin
+  Check(oprocedu_openmarketfile);
+end;
+
+procedure Readrawstockfile(n: byte);
+begin
+  Check(oprocedu_readrawstockfile(n));
+end;
+
+procedure Readmarketfile;
+begin
+  Check(oprocedu_readmarketfile);
+end;
+
+procedure Readindicatorfile(n: byte);
+begin
+  Check(oprocedu_readindicatorfile(n));
+end;
+
+function Currentdate: shortstring;
+var
+  date: array[0..7] of char;
+  s: shortstring;
+begin
+  SetString(s, @date[0], oprocedu_currentdate(@date[0]));
+  Currentdate := s;
+end;
+
+procedure Writechartdatafile;
+begin
+  Check(oprocedu_writechartdatafile);
+end;
+
+procedure Nexttime;
+begin
+  Check(oprocedu_nexttime);
+end;
+
+function Alldone: boolean;
+begin
+  Alldone := oprocedu_alldone <> 0;
+end;
+
+procedure Done;
+begin
+  Check(oprocedu_done);
+end;
+
+initialization
+  oprocedu_bind(@marketdata, @indicatordata);
+
+finalization
+  { Also after a run-time error in the chartable's own code: what was written stays. }
+  oprocedu_flush;
+end.
