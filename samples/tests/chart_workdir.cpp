@@ -120,6 +120,12 @@ ChildResult ChartWorkdir::run(const std::string& program) const {
     return runChild(program, {}, dir());
 }
 
+formats::RebuildRecord ChartWorkdir::rebuildRecord(int slot) const {
+    const auto records =
+        readRecords<formats::RebuildRecord>(temp_.file(formats::rebuildStateFileName(kLevel)));
+    return records.at(static_cast<std::size_t>(slot - 1));
+}
+
 bool ChartWorkdir::hasYearFile(const std::string& listName, int year) const {
     return std::filesystem::exists(temp_.file(formats::yearFileName(listName, year)));
 }

@@ -9,6 +9,7 @@
 
 #include "runtime/formats/indicator_record.hpp"
 #include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/rebuild_record.hpp"
 #include "samples/tests/child_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -40,6 +41,9 @@ class ChartWorkdir {
     void writeRaw(const std::string& stock, const std::vector<formats::QuoteRecord>& quotes) const;
 
     ChildResult run(const std::string& program) const;
+
+    // The rebuild-state record of a list slot (1..20), as the chartable left it.
+    formats::RebuildRecord rebuildRecord(int slot) const;
 
     bool hasYearFile(const std::string& listName, int year) const;
     // The records of a year file; an empty vector when it is missing.

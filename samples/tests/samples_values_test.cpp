@@ -13,7 +13,7 @@
 #include "samples/tests/bar_slice.hpp"
 #include "samples/tests/chart_workdir.hpp"
 #include "samples/tests/reference_series.hpp"
-#include "samples/tests/sample_list.hpp"
+#include "samples/tests/sample_paths.hpp"
 
 namespace samples_test {
 namespace {
@@ -50,9 +50,9 @@ void runOk(const ChartWorkdir& work, const std::string& listName) {
 }
 
 // A chart over the real slice with the market and the six indicators built.
-class RealSessions : public ::testing::Test {
+class SampleChartablesOnRealSessions : public ::testing::Test {
   protected:
-    RealSessions() : work({.startDate = "20181220", .endDate = "20190103"}) {
+    SampleChartablesOnRealSessions() : work({.startDate = "20181220", .endDate = "20190103"}) {
         bars = loadBars(barSlicePath());
         work.writeRaw("SP_M--", bars);
         slots = sampleIndicatorSlots();
@@ -73,7 +73,7 @@ class RealSessions : public ::testing::Test {
     Market market;
 };
 
-TEST_F(RealSessions, MarketCarriesEveryRawBarAtItsStepTime) {
+TEST_F(SampleChartablesOnRealSessions, MarketCarriesEveryRawBarAtItsStepTime) {
     runOk(work, kMarketList);
     market = work.market(kYears);
     std::map<std::string, formats::QuoteRecord> byStamp;
@@ -91,7 +91,7 @@ TEST_F(RealSessions, MarketCarriesEveryRawBarAtItsStepTime) {
     }
 }
 
-TEST_F(RealSessions, IndicatorsFollowTheirRules) {
+TEST_F(SampleChartablesOnRealSessions, IndicatorsFollowTheirRules) {
     buildIndicators();
     const std::map<std::string, std::function<Series(const Market&)>> rules = {
         {"STOCAS-P.05I", referenceStocas}, {"VOLITL-P.05I", referenceVolitl},
@@ -103,7 +103,7 @@ TEST_F(RealSessions, IndicatorsFollowTheirRules) {
     }
 }
 
-TEST_F(RealSessions, ProfitRulesFollowTheirRules) {
+TEST_F(SampleChartablesOnRealSessions, ProfitRulesFollowTheirRules) {
     buildIndicators();
     const auto indicator = [&](const std::string& name) { return work.series(name, kYears); };
     const std::map<std::string, Series> expected = {
@@ -121,6 +121,17 @@ TEST_F(RealSessions, ProfitRulesFollowTheirRules) {
          referenceTprof(market, indicator("MACD---P.05I"), indicator("VOLITL-P.05I"),
                         indicator("MOVEAV-P.05I"), indicator("STOCAS-P.05I"))},
         {"PROFIT-P.05P", referenceProfit(market)}};
+    // The slice holds records where TPROF must go long although VOLITL is RED.
+    const auto macd = indicator("MACD---P.05I"), volitl = indicator("VOLITL-P.05I"),
+               moveav = indicator("MOVEAV-P.05I"), stocas = indicator("STOCAS-P.05I");
+    const auto green = [](std::uint8_t c) { return c == GREEN || c == formats::LIGHTGREEN; };
+    int longDespiteVolitl = 0;
+    for (std::size_t k = 0; k < market.size(); ++k) {
+        longDespiteVolitl += green(macd[k].color) && green(moveav[k].color) &&
+                             green(stocas[k].color) && volitl[k].color == RED;
+    }
+    EXPECT_GT(longDespiteVolitl, 0);
+
     for (const auto& [name, series] : expected) {
         SCOPED_TRACE(name);
         slots[20] = name;
@@ -135,12 +146,12 @@ TEST_F(RealSessions, ProfitRulesFollowTheirRules) {
 }
 
 // Two sessions at one unchanging price (last = high).
-class FlatMarket : public ::testing::Test {
+class SampleChartablesOnFlatMarket : public ::testing::Test {
   protected:
     static constexpr double kPrice = 250.5;
     static constexpr double kLow = 250.0;
 
-    FlatMarket() : work({.startDate = "20190102", .endDate = "20190103"}) {
+    SampleChartablesOnFlatMarket() : work({.startDate = "20190102", .endDate = "20190103"}) {
         std::vector<formats::QuoteRecord> bars;
         for (const char* day : {"20190102", "20190103"}) {
             double volume = 0;
@@ -169,7 +180,7 @@ class FlatMarket : public ::testing::Test {
     std::map<int, std::string> slots;
 };
 
-TEST_F(FlatMarket, AveragesStandStillAndTheProfitRuleGoesShortAtOnce) {
+TEST_F(SampleChartablesOnFlatMarket, AveragesStandStillAndTheProfitRuleGoesShortAtOnce) {
     for (const char* name :
          {"MACD---P.05I", "MOVEAV-P.05I", "MOMETM-P.05I", "STOCAS-P.05I", "MOPROF-P.05P"}) {
         runOk(work, name);
@@ -201,7 +212,7 @@ TEST_F(FlatMarket, AveragesStandStillAndTheProfitRuleGoesShortAtOnce) {
     }
 }
 
-TEST_F(FlatMarket, ProfitRuleFailsWhenItsIndicatorIsNotInTheList) {
+TEST_F(SampleChartablesOnFlatMarket, ProfitRuleFailsWhenItsIndicatorIsNotInTheList) {
     slots.erase(4);  // MACD
     slots[20] = "MPROF--P.05P";
     work.setChartList(slots);

@@ -1,4 +1,4 @@
-#include "samples/tests/sample_list.hpp"
+#include "samples/tests/sample_paths.hpp"
 
 #include <cstdlib>
 
