@@ -80,6 +80,7 @@ class Runtime {
     Outcome findSlot(std::string_view datafilename);
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
+    Outcome flushOutput();
     void closeOutputs();
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);

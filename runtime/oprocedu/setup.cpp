@@ -212,7 +212,7 @@ Outcome Runtime::createOutputYearFile() {
         }
         output_ = std::move(*file);
         outputPosition_ = 0;
-        return std::nullopt;
+        return flushOutput();
     }
     if (type == ChartType::Indicator) {
         auto bytes = encodeIndicator(*indicator_);
@@ -232,6 +232,9 @@ Outcome Runtime::createOutputYearFile() {
         output_ = std::move(*file);
     }
     outputPosition_ = 0;
+    if (auto halt = flushOutput()) {
+        return halt;
+    }
     if (auto halt = openmarketfile()) {
         return halt;
     }
@@ -239,6 +242,14 @@ Outcome Runtime::createOutputYearFile() {
         return halt;
     }
     current_ = stampOf(*market_);
+    return std::nullopt;
+}
+
+// A new year file is on disk from the start, with its first record.
+Outcome Runtime::flushOutput() {
+    if (auto ok = output_->flush(); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
     return std::nullopt;
 }
 

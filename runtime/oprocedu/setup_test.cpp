@@ -1,0 +1,179 @@
+// Howtochart: the settings it reads, the slot it finds, the rebuild-state bytes it writes and
+// the failures it reports.
+
+#include <gtest/gtest.h>
+
+#include "runtime/oprocedu/test_fixture.hpp"
+
+namespace oprocedu {
+namespace {
+
+using testing::Level;
+using testing::Workdir;
+
+class SetupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        work.writeSettings(Level{});
+        work.writeList({{19, "SP_M---P.05M"},
+                        {4, "MACD---P.05I"},
+                        {9, "MACD---P.05I"},
+                        {5, "STOCAS-P.05I"},
+                        {20, "MPROF--P.05P"}});
+        work.writeMarket("SP_M--91.05M", testing::dayOfQuotes("19910102", 935, 945));
+    }
+    formats::RebuildRecord rebuildRecord(int slot) {
+        const auto bytes = work.dir().read(work.rebuildFile());
+        return formats::RebuildRecord::decode(
+            std::span(bytes).subspan(std::size_t(slot - 1) * 20, 20));
+    }
+    Workdir work;
+    Runtime runtime;
+};
+
+TEST_F(SetupTest, MarketStartsAtTheStartDateAndMarketStartTime) {
+    ASSERT_FALSE(runtime.howtochart(1, 4, "SP_M---P.05M"));
+    EXPECT_EQ(runtime.listSlot(), 19);
+    EXPECT_EQ(runtime.chartType(), ChartType::Market);
+    EXPECT_EQ(runtime.currentStamp(), "199101020930");
+    EXPECT_FALSE(runtime.alldone());
+    // The output year file holds one empty record until the first step.
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), std::vector<std::uint8_t>(37, 0));
+}
+
+TEST_F(SetupTest, HighestMatchingSlotWins) {
+    ASSERT_FALSE(runtime.howtochart(3, 4, "MACD---P.05I"));
+    EXPECT_EQ(runtime.listSlot(), 9);
+    EXPECT_EQ(rebuildRecord(9).chartStyle, 3);
+    EXPECT_EQ(rebuildRecord(4).chartStyle, 9);  // the lower match is left alone
+}
+
+TEST_F(SetupTest, ChartStyleAndChartAdjustBytes) {
+    struct Case {
+        const char* name;
+        int style;
+        int slot;
+        int storedStyle;
+    } cases[] = {
+        {"SP_M---P.05M", 2, 19, 2}, {"SP_M---P.05M", 1, 19, 1}, {"SP_M---P.05M", 7, 19, 1},
+        {"STOCAS-P.05I", 1, 5, 3},  {"MPROF--P.05P", 2, 20, 3},
+    };
+    for (const auto& c : cases) {
+        Runtime r;
+        ASSERT_FALSE(r.howtochart(c.style, 2, c.name)) << c.name;
+        const auto record = rebuildRecord(c.slot);
+        EXPECT_EQ(record.chartStyle, c.storedStyle) << c.name << " style " << c.style;
+        EXPECT_EQ(record.chartAdjust, 2) << c.name;
+        // The chart engine's bytes stay as they were.
+        EXPECT_EQ(record.name, c.name);
+        EXPECT_EQ(record.programTime, 0x01020304u * std::uint32_t(c.slot));
+        EXPECT_EQ(record.rebuildFlag, 1);
+    }
+}
+
+TEST_F(SetupTest, ChartAdjust255LeavesTheRebuildFileAlone) {
+    const auto before = work.dir().read(work.rebuildFile());
+    ASSERT_FALSE(runtime.howtochart(1, 255, "SP_M---P.05M"));
+    EXPECT_EQ(work.dir().read(work.rebuildFile()), before);
+    EXPECT_EQ(runtime.currentStamp(), "199101020930");
+}
+
+TEST_F(SetupTest, IndicatorStartsOnTheFirstMarketRecord) {
+    ASSERT_FALSE(runtime.howtochart(3, 4, "STOCAS-P.05I"));
+    EXPECT_EQ(runtime.chartType(), ChartType::Indicator);
+    EXPECT_EQ(runtime.currentStamp(), "199101020935");
+    EXPECT_EQ(runtime.marketdata().last, 20000 + 9 * 60 + 35);
+    EXPECT_EQ(runtime.currentdate(), "19910102");
+    const auto records = work.readIndicator("STOCAS91.05I");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (formats::IndicatorRecord{0, 14}));
+}
+
+TEST_F(SetupTest, ProfitFileStartsEmpty) {
+    ASSERT_FALSE(runtime.howtochart(3, 4, "MPROF--P.05P"));
+    EXPECT_EQ(runtime.chartType(), ChartType::Profit);
+    EXPECT_TRUE(work.dir().read("chart/MPROF-91.05P").empty());
+}
+
+TEST_F(SetupTest, ToleranceFollowsTheIncrement) {
+    for (auto [increment, tolerance] : {std::pair{"05", 2}, std::pair{"15", 7}, std::pair{"30", 14},
+                                        std::pair{"60", 29}, std::pair{"CL", 0}}) {
+        Level level;
+        level.increment = increment;
+        work.writeSettings(level);
+        work.writeList({{19, std::string("SP_M---P.") + increment + "M"}});
+        Runtime r;
+        ASSERT_FALSE(r.howtochart(1, 4, std::string("SP_M---P.") + increment + "M"));
+        EXPECT_EQ(r.tolerance(), tolerance) << increment;
+    }
+}
+
+TEST_F(SetupTest, FailuresEndWithExitCode2AndTheirMessage) {
+    struct Case {
+        const char* removed;  // a file taken away first, or nothing
+        int chartadjust;
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"ORLESET.SET", 4, "SP_M---P.05M", "Can't find file 0-ORLESET.SET-"},
+        {"OSYSSET.SET", 4, "SP_M---P.05M", "Can't find file 3-OSYSSET.SET-."},
+        {"OCHRTLST.SET", 4, "SP_M---P.05M", "Can't find file 2-OCHRTLST.SET-."},
+        {"OCHRTRE1.SET", 4, "SP_M---P.05M", "Can't open file 1-OCHRTRE1.SET-"},
+        {"", 4, "SP_X---P.05M",
+         "CANT FIND HOWTOCHART-SP_X---P.05M- \"programname=\" WRONG IN CHARTABLE."},
+        {"", 7, "SP_M---P.05M", "chartadjust S/B 0..4 NOT -7"},
+        {"", 12, "SP_M---P.05M", "chartadjust S/B 0..4 NOT -12"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (*c.removed) {
+            std::filesystem::remove(c.removed);
+        }
+        const auto before = work.dir().read(work.rebuildFile());
+        Runtime r;
+        const auto halt = r.howtochart(1, c.chartadjust, c.name);
+        ASSERT_TRUE(halt) << c.message;
+        EXPECT_EQ(halt->exitCode, 2);
+        EXPECT_EQ(halt->message, c.message);
+        EXPECT_EQ(work.dir().read(work.rebuildFile()), before) << c.message;
+    }
+}
+
+TEST_F(SetupTest, FailureTextIsTheBannerThenTheMessage) {
+    EXPECT_EQ(failureText("chartadjust S/B 0..4 NOT -7"),
+              "\n BAD BUILD - HALT=2\n\nchartadjust S/B 0..4 NOT -7\n");
+}
+
+TEST_F(SetupTest, UnreadableSettingsEndWithARunTimeError) {
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"ORLESET.SET", {}},                                 // no level byte
+        {"ORLESET.SET", {7}},                                // a level with no settings
+        {"OSYSSET.SET", std::vector<std::uint8_t>(100, 0)},  // no whole settings record
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        work.dir().write(c.file, c.bytes);
+        Runtime r;
+        const auto halt = r.howtochart(1, 4, "SP_M---P.05M");
+        ASSERT_TRUE(halt) << c.file;
+        EXPECT_NE(halt->exitCode, 2);
+        EXPECT_NE(halt->exitCode, 4);
+        EXPECT_EQ(halt->exitCode, kReadError);
+    }
+}
+
+TEST_F(SetupTest, OutputBeforeHowtochartIsTheWrongFileType) {
+    const auto write = runtime.writechartdatafile();
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->exitCode, 2);
+    EXPECT_EQ(write->message, "OOPS WRONG FILE TYPE-");
+    const auto next = runtime.nexttime();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->message, "OOPS WRONG FILE TYPE-");
+}
+
+}  // namespace
+}  // namespace oprocedu

@@ -1,0 +1,55 @@
+#include "runtime/oprocedu/stamp.hpp"
+
+#include <gtest/gtest.h>
+
+namespace oprocedu {
+namespace {
+
+TEST(StampTest, AddingMinutesKeepsTheDate) {
+    struct Case {
+        const char* from;
+        int minutes;
+        const char* to;
+    } cases[] = {
+        {"199101020930", 5, "199101020935"},
+        {"199101020955", 5, "199101021000"},
+        {"199101021555", 5, "199101021600"},
+        {"199101022358", 5, "199101022403"},  // no roll-over: the hour stays 24
+        {"199101020930", -2, "199101020928"},
+        {"199101020000", -2, "199101020000"},  // held at midnight of the same date
+        {"199101021600", 0, "199101021600"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(addMinutes(Stamp(c.from), c.minutes).view(), c.to) << c.from;
+    }
+}
+
+TEST(StampTest, NextDayRollsMonthsAndYearsWithLeapYearsEveryFourth) {
+    struct Case {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"199101021600", "199101030930"}, {"199101311600", "199102010930"},
+        {"199102281600", "199103010930"}, {"199202281600", "199202290930"},
+        {"199202291600", "199203010930"}, {"199104301600", "199105010930"},
+        {"199112311600", "199201010930"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nextDay(Stamp(c.from), "0930").view(), c.to) << c.from;
+    }
+}
+
+TEST(StampTest, PartsAndTextOrder) {
+    const Stamp s("199101020935");
+    EXPECT_EQ(s.date(), "19910102");
+    EXPECT_EQ(s.timeOfDay(), "0935");
+    EXPECT_EQ(s.year(), "1991");
+    EXPECT_LT(Stamp("199101021600"), Stamp("199101030930"));
+    EXPECT_EQ(Stamp("").date(), "");
+    EXPECT_EQ(makeStamp("19910102", "0930").view(), "199101020930");
+    EXPECT_EQ(numberAt("CL", 0, 2), 0);
+    EXPECT_EQ(numberAt("05", 0, 2), 5);
+}
+
+}  // namespace
+}  // namespace oprocedu

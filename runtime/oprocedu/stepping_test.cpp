@@ -1,0 +1,194 @@
+// Market chartables: the time grid, the alignment of the raw data to it, year changes.
+
+#include <gtest/gtest.h>
+
+#include "runtime/oprocedu/test_fixture.hpp"
+
+namespace oprocedu {
+namespace {
+
+using testing::dayOfQuotes;
+using testing::Level;
+using testing::Quote;
+using testing::Workdir;
+
+// The steps of one day every five minutes from `first` to `last` (HHMM).
+std::vector<std::string> steps(const std::string& date, int first, int last) {
+    std::vector<std::string> stamps;
+    for (const auto& q : dayOfQuotes(date, first, last)) {
+        stamps.push_back(q.stamp);
+    }
+    return stamps;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class MarketSteppingTest : public ::testing::Test {
+  protected:
+    void SetUp() override { setLevel(Level{}); }
+    void setLevel(const Level& level) {
+        work.writeSettings(level);
+        work.writeList({{19, "SP_M---P." + level.increment + "M"}});
+    }
+    Halt run(const std::string& listName = "SP_M---P.05M") {
+        return testing::runMarketChartable(runtime, listName);
+    }
+    Workdir work;
+    Runtime runtime;
+};
+
+TEST_F(MarketSteppingTest, StepsRunTheMarketDayAndEndOneStepAfterTheData) {
+    work.writeRaw("SP_M--91.05R",
+                  dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555));
+    EXPECT_EQ(run().exitCode, 4);
+    const auto market = work.readMarket("SP_M--91.05M");
+    // The first step follows the start time; the market end time is a step; the next day
+    // starts at the market start time.
+    EXPECT_EQ(testing::stampsOf(market),
+              steps("19910102", 935, 1600) + steps("19910103", 930, 1600));
+    // Each step carries the raw record of its time, the last step of a day the day's last.
+    EXPECT_EQ(market.front().last, 20000 + 9 * 60 + 35);
+    EXPECT_EQ(market[77].timestamp, "199101021600");
+    EXPECT_EQ(market[77].last, 20000 + 15 * 60 + 55);
+    EXPECT_EQ(market[78].last, 30000 + 9 * 60 + 30);
+    EXPECT_EQ(market[78].high, 30000 + 9 * 60 + 30 + 0.5);
+    EXPECT_EQ(market[78].volume, 9 * 60 + 30);
+    EXPECT_FALSE(work.exists("chart/SP_M--92.05M"));
+}
+
+TEST_F(MarketSteppingTest, RecordsMatchWithinTheTolerance) {
+    work.writeRaw(
+        "SP_M--91.05R",
+        {{"199101020930", 1}, {"199101020937", 2}, {"199101020944", 3}, {"199101020950", 4}});
+    EXPECT_EQ(run().exitCode, 4);
+    const auto market = work.readMarket("SP_M--91.05M");
+    ASSERT_GE(market.size(), 4u);
+    EXPECT_EQ(testing::stampsOf(market),
+              (std::vector<std::string>{"199101020935", "199101020940", "199101020945",
+                                        "199101020950", "199101020955"}));
+    // 0935 takes 0937; at 0940 the 0944 record is ahead, so 0937 holds; 0945 takes 0944.
+    EXPECT_EQ(market[0].last, 2);
+    EXPECT_EQ(market[1].last, 2);
+    EXPECT_EQ(market[2].last, 3);
+    EXPECT_EQ(market[3].last, 4);
+    EXPECT_EQ(market[4].last, 4);  // after the last record the input holds it
+}
+
+TEST_F(MarketSteppingTest, DaysWithoutDataHaveNoStepsAndEarlyStepsHoldTheDayBefore) {
+    work.writeRaw("SP_M--91.05R",
+                  dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910104", 1000, 1555));
+    EXPECT_EQ(run().exitCode, 4);
+    const auto market = work.readMarket("SP_M--91.05M");
+    EXPECT_EQ(testing::stampsOf(market),
+              steps("19910102", 935, 1600) + steps("19910104", 930, 1600));
+    // 0930..0955 on the 4th come before its first record: they hold the 2nd's last one.
+    for (std::size_t k = 78; k < 84; ++k) {
+        EXPECT_EQ(market[k].last, 20000 + 15 * 60 + 55) << market[k].timestamp.str();
+    }
+    EXPECT_EQ(market[84].last, 40000 + 10 * 60);
+}
+
+TEST_F(MarketSteppingTest, ThreeStepsMakeThreeRecordsEvenOnOneRawRecord) {
+    work.writeRaw("SP_M--91.05R", {{"199101020930", 1}, {"199101020935", 2}, {"199101020940", 3}});
+    EXPECT_EQ(run().exitCode, 4);
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M").size(), 3u * 37);
+    const auto market = work.readMarket("SP_M--91.05M");
+    EXPECT_EQ(testing::stampsOf(market),
+              (std::vector<std::string>{"199101020935", "199101020940", "199101020945"}));
+    EXPECT_EQ(market[2].last, 3);
+}
+
+TEST_F(MarketSteppingTest, ClosingValuesStepOneDayAtATime) {
+    Level level;
+    level.increment = "CL";
+    setLevel(level);
+    work.writeRaw(
+        "SP_M--91.CLR",
+        {{"199101021600", 2}, {"199101031600", 3}, {"199101041600", 4}, {"199101071600", 7}});
+    EXPECT_EQ(run("SP_M---P.CLM").exitCode, 4);
+    const auto market = work.readMarket("SP_M--91.CLM");
+    EXPECT_EQ(testing::stampsOf(market),
+              (std::vector<std::string>{"199101030930", "199101040930", "199101070930"}));
+    EXPECT_EQ(market[0].last, 3);
+    EXPECT_EQ(market[2].last, 7);
+}
+
+TEST_F(MarketSteppingTest, NewYearReopensTheRawInputAndRestartsTheOutput) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920103";
+    setLevel(level);
+    work.writeRaw("SP_M--91.05R",
+                  dayOfQuotes("19911230", 930, 1555) + dayOfQuotes("19911231", 930, 1555));
+    work.writeRaw("SP_M--92.05R",
+                  dayOfQuotes("19920102", 930, 1555) + dayOfQuotes("19920103", 930, 1555));
+    EXPECT_EQ(run().exitCode, 4);
+    EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--91.05M")),
+              steps("19911230", 935, 1600) + steps("19911231", 930, 1600));
+    const auto market92 = work.readMarket("SP_M--92.05M");
+    // Data that runs out on the end date ends the run at once: no held step after it.
+    EXPECT_EQ(testing::stampsOf(market92),
+              steps("19920102", 930, 1600) + steps("19920103", 930, 1555));
+    EXPECT_EQ(market92[0].last, 20000 + 9 * 60 + 30);
+}
+
+TEST_F(MarketSteppingTest, MissingRawYearIsSkipped) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920103";
+    setLevel(level);
+    work.writeRaw("SP_M--92.05R", dayOfQuotes("19920102", 930, 1000));
+    EXPECT_EQ(run().exitCode, 4);
+    // The 91 file never got a step; the 92 one starts with the first raw record.
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), std::vector<std::uint8_t>(37, 0));
+    EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--92.05M")), steps("19920102", 930, 1005));
+}
+
+TEST_F(MarketSteppingTest, EndDateEndsTheRunWithDataLeft) {
+    Level level;
+    level.end = "19910102";
+    setLevel(level);
+    work.writeRaw("SP_M--91.05R",
+                  dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555));
+    EXPECT_EQ(run().exitCode, 4);
+    EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--91.05M")), steps("19910102", 935, 1600));
+}
+
+TEST_F(MarketSteppingTest, MarketChartableMayNotOpenMarketOrIndicatorFiles) {
+    work.writeRaw("SP_M--91.05R", dayOfQuotes("19910102", 930, 1555));
+    ASSERT_FALSE(runtime.howtochart(1, 4, "SP_M---P.05M"));
+    const auto market = runtime.openmarketfile();
+    ASSERT_TRUE(market);
+    EXPECT_EQ(market->exitCode, 2);
+    EXPECT_EQ(market->message, "Market cant openmarketfile - just use rawstock");
+    const auto indicator = runtime.openindicatorfile(1, "MACD--");
+    ASSERT_TRUE(indicator);
+    EXPECT_EQ(indicator->message, "Market cant openindicatorfile - just use rawstock");
+    const auto raw = runtime.openrawstockfile(7, "SP_M--");
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->exitCode, 2);
+    EXPECT_EQ(raw->message, "RAWSTOCKFILE MUST BE 1..6, YOU USED- 7");
+}
+
+TEST_F(MarketSteppingTest, DoneWithoutInputsClosesTheOutputAndCompletes) {
+    ASSERT_FALSE(runtime.howtochart(1, 4, "SP_M---P.05M"));
+    EXPECT_EQ(runtime.done().exitCode, 4);
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M").size(), 37u);
+}
+
+TEST_F(MarketSteppingTest, ValueTooLargeForAFileIsARunTimeError) {
+    work.writeRaw("SP_M--91.05R", dayOfQuotes("19910102", 930, 1555));
+    ASSERT_FALSE(runtime.howtochart(1, 4, "SP_M---P.05M"));
+    ASSERT_FALSE(runtime.openrawstockfile(1, "SP_M--"));
+    ASSERT_FALSE(runtime.readrawstockfile(1));
+    runtime.marketdata().last = 1e39;
+    const auto halt = runtime.writechartdatafile();
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(halt->exitCode, kRealOverflow);
+}
+
+}  // namespace
+}  // namespace oprocedu
