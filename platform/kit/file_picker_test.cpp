@@ -1,0 +1,105 @@
+#include "platform/kit/file_picker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/console/headless_console.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace kit {
+namespace {
+
+using console::Key;
+namespace keys = console::keys;
+
+TEST(FileMask, MatchesCaseBlindWithWildcards) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    for (const Case& c :
+         {Case{"???????P.05M", "SP_M---P.05M", true}, Case{"???????P.05M", "sp_m---p.05m", true},
+          Case{"???????P.05M", "SP_M---C.05M", false}, Case{"???????P.05M", "SP_M--P.05M", false},
+          Case{"????????.05R", "SP_M--91.05R", true}, Case{"*.*", "ANY.TXT", true},
+          Case{"*", "", true}, Case{"*.05?", "X.05I", true}, Case{"*.05?", "X.15I", false}}) {
+        EXPECT_EQ(maskMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
+class FilePickerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("SP_M---P.05M", std::string(1234, 'x'));
+        dir.write("MOVEAV-P.05M", "");
+        dir.write("SP_M---C.05M", "");  // compiled: does not match
+        dir.write("NOTES.TXT", "");
+        std::filesystem::create_directory(dir.path() / "OLD");
+        dir.write("OLD/STOCAS-P.05M", "");
+    }
+    std::string mask() const { return dir.prefix() + "???????P.05M"; }
+
+    testsupport::TempDir dir;
+    console::HeadlessConsole console;
+};
+
+TEST_F(FilePickerTest, ListsParentSubdirectoriesAndMatchingFilesInOrder) {
+    console.pushKey(keys::End);
+    console.pushKey(keys::Enter);
+    std::string row;
+    console.setIdleHook([&] { row = console.rowText(8); });
+    EXPECT_EQ(pickFile(console, mask()), dir.prefix() + "SP_M---P.05M");
+    EXPECT_NE(row.find("../"), std::string::npos);
+    EXPECT_LT(row.find("OLD/"), row.find("MOVEAV-P.05M"));
+    EXPECT_LT(row.find("MOVEAV-P.05M"), row.find("SP_M---P.05M"));
+    EXPECT_EQ(row.find("SP_M---C.05M"), std::string::npos);
+    EXPECT_EQ(row.find("NOTES.TXT"), std::string::npos);
+}
+
+TEST_F(FilePickerTest, EnterOnADirectoryMovesIntoItAndEscLeavesWithNothing) {
+    console.pushKey(keys::Right);  // OLD/
+    console.pushKey(keys::Enter);
+    console.pushKey(keys::Right);  // past ../
+    console.pushKey(keys::Enter);
+    EXPECT_EQ(pickFile(console, mask()), dir.prefix() + "OLD/STOCAS-P.05M");
+    console.pushKey(keys::Enter);  // ../ from OLD goes back up
+    console.pushKey(keys::Esc);
+    EXPECT_EQ(pickFile(console, dir.prefix() + "OLD/*.05M"), std::nullopt);
+}
+
+TEST_F(FilePickerTest, SpaceShowsSizeDateAndTimeUntilAKey) {
+    console.pushKey(keys::End);
+    console.pushKey(keys::Space);
+    std::string detail;
+    console.pushKey(Key::character('x'));  // closes the detail
+    console.pushKey(keys::Esc);
+    console.setIdleHook([&] {
+        std::string middle = console.rowText(14);
+        if (detail.empty() && middle.find("BYTES") != std::string::npos) {
+            detail = middle;
+        }
+    });
+    EXPECT_EQ(pickFile(console, mask()), std::nullopt);
+    EXPECT_NE(detail.find("SP_M---P.05M   1234 BYTES   "), std::string::npos) << detail;
+    EXPECT_TRUE(detail.find(" a.m.") != std::string::npos ||
+                detail.find(" p.m.") != std::string::npos);
+    EXPECT_EQ(console.rowText(14).find("BYTES"), std::string::npos) << "the detail is gone";
+}
+
+TEST_F(FilePickerTest, AMissingDirectoryIsSaidPlainlyAndEnterDoesNothing) {
+    console.pushKey(keys::Enter);
+    console.pushKey(keys::Esc);
+    EXPECT_EQ(pickFile(console, dir.prefix() + "NOPE/*.05M"), std::nullopt);
+    EXPECT_NE(console.rowText(14).find("CANNOT READ DIRECTORY"), std::string::npos);
+}
+
+TEST_F(FilePickerTest, AClickHighlightsAndASecondClickTakes) {
+    // Row 8 holds ../, OLD/, MOVEAV-P.05M, SP_M---P.05M in 18-column cells from column 4.
+    console.pushClick(4 + 2 * 18 + 3, 8);
+    console.pushClick(4 + 2 * 18 + 3, 8);
+    EXPECT_EQ(pickFile(console, mask()), dir.prefix() + "MOVEAV-P.05M");
+}
+
+}  // namespace
+}  // namespace kit
