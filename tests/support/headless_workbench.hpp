@@ -1,0 +1,49 @@
+#pragma once
+// The workbench's devices, all headless, for driving its screens in tests: a scripted
+// console, a recording speaker, a headless graphics screen, a process runner that records
+// what was started, and the screen-model shell.
+
+#include "platform/console/console_stream.hpp"
+#include "platform/console/headless_console.hpp"
+#include "platform/dos/child_process.hpp"
+#include "platform/dos/command_interpreter.hpp"
+#include "platform/graphics/headless_graphics.hpp"
+#include "platform/speaker/headless_speaker.hpp"
+#include "workbench/shell/console_notices.hpp"
+#include "workbench/shell/shell_io.hpp"
+#include "workbench/shell/workbench_context.hpp"
+
+namespace testsupport {
+
+struct HeadlessWorkbench {
+    HeadlessWorkbench() {
+        readStyle.escCancels = false;
+        readStyle.answer = {formats::WHITE, formats::RED};
+    }
+
+    // The two-tone warning, as often as it sounded.
+    int warningBeeps() const {
+        int n = 0;
+        const auto& tones = speaker.tones();
+        for (std::size_t i = 0; i + 1 < tones.size(); ++i) {
+            if (tones[i] == speaker::Tone{800, 150} && tones[i + 1] == speaker::Tone{600, 100}) {
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    console::HeadlessConsole console;
+    console::ConsoleStreamBuf textOutput{console.screen()};
+    speaker::HeadlessSpeaker speaker;
+    graphics::HeadlessGraphics graphics;
+    dos::RecordingProcessRunner programs;
+    dos::CommandInterpreter interpreter;
+    workbench::ConsoleNotices notices{console, speaker};
+    workbench::ScreenShellIo shellIo{console, textOutput, programs};
+    kit::ReadStyle readStyle;
+    workbench::Devices devices{console,     textOutput, speaker, graphics, programs,
+                               interpreter, notices,    shellIo, readStyle};
+};
+
+}  // namespace testsupport

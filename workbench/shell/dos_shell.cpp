@@ -1,0 +1,160 @@
+#include "workbench/shell/dos_shell.hpp"
+
+#include <sstream>
+
+#include "platform/dos/file_search.hpp"
+#include "platform/dos/system_info.hpp"
+
+namespace workbench {
+
+namespace {
+
+using console::Colors;
+
+constexpr Colors kPromptColors{formats::LIGHTGRAY, formats::BLACK};
+constexpr Colors kExitColors{formats::BLACK, formats::LIGHTGRAY};
+constexpr std::string_view kExtensions[] = {".COM", ".EXE", ".BAT"};
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = s.find_last_not_of(' ');
+    return std::string(s.substr(first, last - first + 1));
+}
+
+bool isExit(std::string_view line) {
+    const std::string t = trimmed(line);
+    if (t.size() != 4) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (std::toupper(static_cast<unsigned char>(t[i])) != "EXIT"[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> existing(const std::string& path) {
+    if (dos::isNormalFile(path)) {
+        return path;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+void runOne(ShellIo& io, const std::string& line) {
+    auto& programs = io.programs();
+    const std::string interpreter = commandInterpreterPath();
+    const dos::ChildOutcome outcome = programs.run(interpreter, {"-c", line});
+    if (!outcome.started() || outcome.exitCode == 0) {
+        return;
+    }
+    const SplitCommand split = splitCommand(line);
+    const auto program = findProgram(split.program);
+    if (!program) {
+        return;
+    }
+    if (program->find(".BAT") != std::string::npos) {
+        (void)programs.run(interpreter, {"-c", *program + split.parameters});
+    } else {
+        (void)programs.run(*program, wordsOf(split.parameters));
+    }
+}
+
+}  // namespace
+
+std::string commandInterpreterPath() {
+    for (const char* variable : {"COMSPEC", "SHELL"}) {
+        if (auto value = dos::environmentVariable(variable); value && !value->empty()) {
+            return *value;
+        }
+    }
+    return "/bin/sh";
+}
+
+SplitCommand splitCommand(std::string_view line) {
+    const auto blank = line.find(' ');
+    const auto slash = line.find('/');
+    const auto at = std::min(blank, slash);
+    if (at == std::string_view::npos) {
+        return {std::string(line), {}};
+    }
+    return {std::string(line.substr(0, at)), std::string(line.substr(at))};
+}
+
+std::optional<std::string> findProgram(std::string_view name) {
+    const std::string cwd = dos::currentDirectory();
+    const std::string here = cwd == "/" ? "/" : cwd + "/";
+    for (auto extension : kExtensions) {
+        if (auto found = existing(here + std::string(name) + std::string(extension))) {
+            return found;
+        }
+    }
+    std::vector<std::string> directories{here};
+    std::istringstream path(dos::environmentVariable("PATH").value_or(""));
+    for (std::string dir; std::getline(path, dir, ':');) {
+        if (!dir.empty()) {
+            directories.push_back(dir.back() == '/' ? dir : dir + "/");
+        }
+    }
+    for (auto extension : kExtensions) {
+        for (const auto& dir : directories) {
+            if (auto found = existing(dir + std::string(name) + std::string(extension))) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+OrFatal<void> visitDosShell(ShellIo& io, std::string_view returnName) {
+    if (dos::freeMemoryKb() <= kShellMinimumFreeKb) {
+        return {};
+    }
+    const std::string savedDirectory = dos::currentDirectory();
+    io.begin();
+    for (;;) {
+        const std::string cwd = dos::currentDirectory();
+        io.write(
+            "Temporarily in DOS (" + std::to_string(dos::freeMemoryKb()) + "K available) ... Type ",
+            kPromptColors);
+        io.write("EXIT", kExitColors);
+        io.write(" to return to " + std::string(returnName), kPromptColors);
+        io.newLine();
+        io.write(cwd + ">", kPromptColors);
+        // The line is passed on as typed: upper-casing it would break every command here.
+        const std::string line = trimmed(io.readLine(kShellLineLength));
+        if (isExit(line)) {
+            io.newLine();
+            break;
+        }
+        if (!line.empty()) {
+            runOne(io, line);
+        }
+        io.newLine();
+    }
+    if (!dos::changeDirectory(savedDirectory)) {
+        io.end();
+        return std::unexpected(
+            Fatal{kExitIoError, "I/O ERROR: cannot return to directory " + savedDirectory});
+    }
+    io.end();
+    return {};
+}
+
+OrFatal<void> visitDosShell(Devices& devices, std::string_view returnName) {
+    return visitDosShell(devices.shellIo, returnName);
+}
+
+}  // namespace workbench

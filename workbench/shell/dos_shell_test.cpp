@@ -1,0 +1,103 @@
+#include "workbench/shell/dos_shell.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/headless_workbench.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace workbench {
+namespace {
+
+using ::testing::HasSubstr;
+
+class DosShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ::setenv("COMSPEC", "/bin/sh", 1); }
+    testsupport::TempDir dir;
+    testsupport::WorkingDirectory inDir{dir.path()};
+    testsupport::HeadlessWorkbench w;
+};
+
+TEST_F(DosShellTest, PromptLinesAsTypedAndExitWithBlanks) {
+    w.console.pushText("dir /w");
+    w.console.pushKey(console::keys::Enter);
+    w.console.pushText("  exit  ");
+    w.console.pushKey(console::keys::Enter);
+    ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
+
+    ASSERT_EQ(w.programs.starts.size(), 1u);
+    EXPECT_EQ(w.programs.starts[0].program, "/bin/sh");
+    EXPECT_EQ(w.programs.starts[0].arguments, (std::vector<std::string>{"-c", "dir /w"}));
+}
+
+TEST_F(DosShellTest, PromptShowsMemoryExitAndDirectory) {
+    // Stop before EXIT so that the screen still shows the prompt.
+    w.console.pushText("echo hi");
+    w.console.pushKey(console::keys::Enter);
+    EXPECT_THROW((void)visitDosShell(w.devices, "ORLENTA"), console::ScriptExhausted);
+    const std::string first = w.console.rowText(1);
+    EXPECT_THAT(first,
+                ::testing::MatchesRegex("Temporarily in DOS \\([0-9]+K available\\) \\.\\.\\. "
+                                        "Type EXIT to return to ORLENTA *"));
+    const auto exitAt = static_cast<int>(first.find("EXIT")) + 1;
+    EXPECT_EQ(w.console.colorsAt(exitAt, 1), (console::Colors{formats::BLACK, formats::LIGHTGRAY}));
+    EXPECT_EQ(w.console.colorsAt(1, 1), (console::Colors{formats::LIGHTGRAY, formats::BLACK}));
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(w.console.rowText(2).substr(0, cwd.size() + 8), cwd + ">echo hi");
+    EXPECT_THAT(w.console.rowText(4), HasSubstr("Temporarily in DOS ("));
+}
+
+TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
+    dir.write("TOOL.BAT", std::string("echo batch"));
+    dir.write("PROG.EXE", std::string("binary"));
+    w.programs.outcomes = {{0, 1}, {0, 0}, {0, 1}, {0, 0}, {0, 1}};
+    for (const char* line : {"TOOL /X A", "PROG a b", "NOWHERE x", "EXIT"}) {
+        w.console.pushText(line);
+        w.console.pushKey(console::keys::Enter);
+    }
+    ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
+    const auto here = std::filesystem::current_path().string() + "/";
+    ASSERT_EQ(w.programs.starts.size(), 5u);
+    EXPECT_EQ(w.programs.starts[1].program, "/bin/sh");
+    EXPECT_EQ(w.programs.starts[1].arguments,
+              (std::vector<std::string>{"-c", here + "TOOL.BAT /X A"}));
+    EXPECT_EQ(w.programs.starts[3].program, here + "PROG.EXE");
+    EXPECT_EQ(w.programs.starts[3].arguments, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(w.programs.starts[4].arguments, (std::vector<std::string>{"-c", "NOWHERE x"}))
+        << "nothing found: no second start";
+}
+
+TEST_F(DosShellTest, TheDirectoryIsRestoredAfterExit) {
+    std::filesystem::create_directory(dir.path() / "SUB");
+    const auto before = std::filesystem::current_path();
+    // A command that changes the workbench's own directory stands for "cd" done in the shell.
+    w.console.pushText("EXIT");
+    w.console.pushKey(console::keys::Enter);
+    std::filesystem::current_path(dir.path() / "SUB");
+    ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
+    EXPECT_EQ(std::filesystem::current_path(), before / "SUB");
+}
+
+TEST(DosShellParts, SplitAndInterpreter) {
+    EXPECT_EQ(splitCommand("DIR /W").program, "DIR");
+    EXPECT_EQ(splitCommand("DIR /W").parameters, " /W");
+    EXPECT_EQ(splitCommand("DIR/W").program, "DIR");
+    EXPECT_EQ(splitCommand("DIR/W").parameters, "/W");
+    EXPECT_EQ(splitCommand("COPY A/B C").parameters, " A/B C");
+    EXPECT_EQ(splitCommand("TOOL").parameters, "");
+    ::setenv("COMSPEC", "/usr/bin/zsh", 1);
+    EXPECT_EQ(commandInterpreterPath(), "/usr/bin/zsh");
+    ::unsetenv("COMSPEC");
+    ::setenv("SHELL", "/bin/bash", 1);
+    EXPECT_EQ(commandInterpreterPath(), "/bin/bash");
+    ::unsetenv("SHELL");
+    EXPECT_EQ(commandInterpreterPath(), "/bin/sh");
+}
+
+}  // namespace
+}  // namespace workbench

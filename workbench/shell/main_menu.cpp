@@ -1,0 +1,146 @@
+#include "workbench/shell/main_menu.hpp"
+
+#include "platform/kit/datetime.hpp"
+#include "workbench/shell/dos_shell.hpp"
+#include "workbench/shell/outside_programs.hpp"
+#include "workbench/shell/settings_files.hpp"
+#include "workbench/shell/startup.hpp"
+
+namespace workbench {
+
+namespace {
+
+using console::Colors;
+
+constexpr Colors kStatusColors{formats::BLACK, formats::LIGHTGRAY};
+constexpr Colors kScreenColors{formats::WHITE, formats::BLACK};
+constexpr Colors kBannerColors{formats::GREEN, formats::BLACK};
+constexpr int kTimeColumn = 68;
+constexpr std::string_view kReturnName = "ORLENTA";
+constexpr std::string_view kNotBuilt = "THIS PICK IS NOT AVAILABLE IN THIS VERSION - PRESS ANY KEY";
+
+// A pick whose screen this version does not have: said so, and nothing else happens.
+void notAvailable(Devices& devices) {
+    devices.console.screen().clear(1, 24, 80, 24, kScreenColors);
+    devices.notices.centred(24, kNotBuilt, formats::YELLOW, formats::RED);
+    devices.notices.beep();
+    devices.console.waitKey();
+    devices.console.flushTypeAhead();
+}
+
+}  // namespace
+
+const std::array<std::string, 15>& mainMenuDefinition() {
+    static const std::array<std::string, 15> definition = {
+        "\\   System    ",
+        "Setup        ",
+        "Profit stats ",
+        "Help & info  ",
+        "Dos Shell    ",
+        "Quit         ",
+        "\\  Items to chart       ",
+        "Add chartables        ",
+        "Delete chartables     ",
+        "\\  Edit chartables   ",
+        "Chartables        ",
+        "Raw data          ",
+        "\\   Chart    ",
+        "Do chart     ",
+        "\\\\",
+    };
+    return definition;
+}
+
+kit::MenuStyle mainMenuStyle() {
+    kit::MenuStyle style;
+    style.normal = {formats::BLACK, formats::LIGHTGRAY};
+    style.hotKey = {formats::WHITE, formats::LIGHTGRAY};
+    style.highlight = {formats::LIGHTGRAY, formats::BLUE};
+    style.border = {formats::BLACK, formats::LIGHTGRAY};
+    style.borderStyle = 2;
+    style.topRow = 1;
+    style.leftCol = 1;
+    style.escCloses = false;
+    return style;
+}
+
+MenuPick menuPickAt(kit::MenuPosition position) {
+    static constexpr MenuPick table[4][5] = {
+        {MenuPick::Setup, MenuPick::ProfitStats, MenuPick::HelpAndInfo, MenuPick::DosShell,
+         MenuPick::Quit},
+        {MenuPick::AddChartables, MenuPick::DeleteChartables, MenuPick::None, MenuPick::None,
+         MenuPick::None},
+        {MenuPick::Chartables, MenuPick::RawData, MenuPick::None, MenuPick::None, MenuPick::None},
+        {MenuPick::DoChart, MenuPick::None, MenuPick::None, MenuPick::None, MenuPick::None},
+    };
+    if (position.main < 1 || position.main > 4 || position.sub < 1 || position.sub > 5) {
+        return MenuPick::None;
+    }
+    return table[position.main - 1][position.sub - 1];
+}
+
+void drawStatus(console::Screen& screen, int level) {
+    const std::tm now = kit::localNow();
+    screen.writeCentered(1, kit::dateText(now), kStatusColors);
+    screen.write(kTimeColumn, 25, kit::timeText(now), kStatusColors);
+    screen.writeCentered(25, "LEVEL=" + std::to_string(level), kStatusColors);
+}
+
+OrFatal<int> runMainMenu(Devices& devices, Session& session) {
+    auto& console = devices.console;
+    auto& screen = console.screen();
+    kit::PulldownMenu menu(mainMenuDefinition(), mainMenuStyle());
+    for (;;) {
+        screen.setCursorVisible(false);
+        screen.clear(1, 1, 80, 25, kScreenColors);
+        std::string escapeLine(kEscapeLine);
+        escapeLine.resize(80, ' ');
+        screen.write(1, 25, escapeLine, kStatusColors);
+        console.setIdleHook([&] { drawStatus(screen, session.level); });
+
+        menu.run(console, session.menu);
+        screen.write(11, 12, kVersionBanner, kBannerColors);
+
+        switch (menuPickAt(session.menu)) {
+            case MenuPick::Quit: {
+                if (auto ok = writeCurrentLevel(session.level, devices.notices); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                devices.notices.beep();
+                return 0;
+            }
+            case MenuPick::HelpAndInfo:
+                screen.setCursorVisible(true);
+                openHelp(devices);
+                screen.setCursorVisible(false);
+                break;
+            case MenuPick::DosShell:
+                screen.setCursorVisible(true);
+                if (auto ok = visitDosShell(devices, kReturnName); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                screen.setCursorVisible(false);
+                break;
+            case MenuPick::Setup:
+            case MenuPick::ProfitStats:
+            case MenuPick::AddChartables:
+            case MenuPick::DeleteChartables:
+            case MenuPick::Chartables:
+            case MenuPick::RawData:
+            case MenuPick::DoChart:
+                notAvailable(devices);
+                break;
+            case MenuPick::None:
+                break;
+        }
+    }
+}
+
+OrFatal<int> runWorkbench(Devices& devices, Session& session) {
+    if (auto ok = startUp(devices, session); !ok) {
+        return std::unexpected(ok.error());
+    }
+    return runMainMenu(devices, session);
+}
+
+}  // namespace workbench

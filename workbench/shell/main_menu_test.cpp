@@ -1,0 +1,137 @@
+#include "workbench/shell/main_menu.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "runtime/formats/chart_list_record.hpp"
+#include "tests/support/headless_workbench.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "workbench/chartables/chart_list_file.hpp"
+
+namespace workbench {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+class MainMenuTest : public ::testing::Test {
+  protected:
+    OrFatal<int> run() {
+        ::testing::internal::CaptureStdout();
+        auto result = runWorkbench(w.devices, session);
+        stdoutText = ::testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::WorkingDirectory inDir{dir.path()};
+    testsupport::HeadlessWorkbench w;
+    Session session;
+    std::string stdoutText;
+};
+
+TEST_F(MainMenuTest, FirstStartCreatesTheFilesAndQuitEndsWithCodeZero) {
+    w.console.pushText("Q");
+    auto result = run();
+    ASSERT_TRUE(result) << result.error().line;
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(dir.read("OSYSSET.SET").size(), 1380u);
+    EXPECT_EQ(dir.read("OCHRTLST.SET").size(), 1716u);
+    EXPECT_EQ(stdoutText, "REWRITING OCHRTLST.SET\n");
+    EXPECT_EQ(readChartList(1)->status(), formats::kStatusRedoList);
+    EXPECT_EQ(w.warningBeeps(), 1) << "Quit beeps";
+    EXPECT_THAT(w.console.rowText(12), HasSubstr("Version 1.0"));
+    EXPECT_EQ(w.console.screen().text(11, 12, 11), "Version 1.0");
+    EXPECT_EQ(w.console.colorsAt(11, 12), (console::Colors{formats::GREEN, formats::BLACK}));
+}
+
+TEST_F(MainMenuTest, MenuBarStatusLineAndLevel) {
+    dir.write("ORLESET.SET", std::vector<std::uint8_t>{3});
+    w.console.pushIdleSecond();
+    w.console.pushText("Q");
+    ASSERT_TRUE(run());
+    const std::string bar = w.console.rowText(2);
+    EXPECT_THAT(bar, HasSubstr("   System    "));
+    EXPECT_THAT(bar, HasSubstr("  Items to chart       "));
+    EXPECT_THAT(bar, HasSubstr("  Edit chartables   "));
+    EXPECT_THAT(bar, HasSubstr("   Chart    "));
+    const std::string status = w.console.rowText(25);
+    EXPECT_EQ(status.substr(0, 20), "ESC = EXIT NO CHANGE");
+    EXPECT_EQ(w.console.screen().text(37, 25, 7), "LEVEL=3");
+    EXPECT_THAT(status.substr(67, 13), MatchesRegex("[ 1][0-9]:[0-5][0-9]:[0-5][0-9] [ap]\\.m\\."));
+    EXPECT_EQ(w.console.colorsAt(70, 25), (console::Colors{formats::BLACK, formats::LIGHTGRAY}));
+    EXPECT_THAT(w.console.rowText(1),
+                MatchesRegex(".*[A-Z][a-z]+day [A-Z][a-z]+ [0-9]+, [0-9]{4}.*"));
+    EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{3}) << "Quit stores the level";
+}
+
+TEST_F(MainMenuTest, EscDoesNothingAndAPickReopensOnItself) {
+    w.console.pushKey(console::keys::Esc);
+    w.console.pushText("H");  // Help & info
+    w.console.pushKey(console::keys::Esc);
+    w.console.pushKey(console::keys::Enter);  // the menu opened on Help & info again
+    w.console.pushText("Q");
+    auto result = run();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(w.programs.starts.size(), 2u);
+    for (const auto& start : w.programs.starts) {
+        EXPECT_EQ(start.program, "./OEDIT.EDI");
+        EXPECT_EQ(start.arguments, std::vector<std::string>{"OHELP.HLP"});
+    }
+    EXPECT_EQ(session.menu, (kit::MenuPosition{1, 5}));
+}
+
+TEST_F(MainMenuTest, ChartListEntriesWithoutTheirFileAreDroppedAtStart) {
+    ::testing::internal::CaptureStdout();
+    auto list = *readChartList(1);
+    ::testing::internal::GetCapturedStdout();
+    list.entry(1) = "GONE---P.05I";
+    list.entry(2) = "KEPT---P.05I";
+    list.entry(19) = "SP_M---P.05M";
+    ASSERT_TRUE(writeChartList(1, list));
+    dir.write("KEPT---P.05I", std::string("program"));
+    w.console.pushText("Q");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(session.chartList.entry(1), "KEPT---P.05I");
+    EXPECT_TRUE(session.chartList.entry(2).empty());
+    EXPECT_TRUE(session.chartList.entry(19).empty());
+    EXPECT_EQ(readChartList(1)->entry(1), "KEPT---P.05I");
+}
+
+TEST_F(MainMenuTest, NoMouseIsSaidOnTheGraphicsScreenWithTheBeep) {
+    w.graphics.mouse().setInstalled(false);
+    w.console.pushText("Q");
+    ASSERT_TRUE(run());
+    ASSERT_FALSE(w.graphics.textLog().empty());
+    EXPECT_EQ(w.graphics.textLog()[0].text, "Mouse not installed");
+    EXPECT_EQ(w.graphics.textLog()[0].x, 10);
+    EXPECT_EQ(w.graphics.textLog()[0].y, 10);
+    EXPECT_FALSE(w.graphics.inGraphics()) << "back in text mode";
+    EXPECT_EQ(w.warningBeeps(), 2);
+}
+
+TEST_F(MainMenuTest, BadLevelFileEndsTheStart) {
+    dir.write("ORLESET.SET", std::vector<std::uint8_t>{});
+    auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().exitCode, 2);
+    EXPECT_EQ(result.error().line, "BAD BACKSETUP FILE --- DELETE \"ORLESET.SET\"");
+    EXPECT_EQ(dir.read("ORLESET.SET").size(), 0u);
+}
+
+TEST(MainMenuPicks, DefinitionAndDispatchTable) {
+    const auto& d = mainMenuDefinition();
+    EXPECT_EQ(d[0], "\\   System    ");
+    EXPECT_EQ(d[5], "Quit         ");
+    EXPECT_EQ(d[14], "\\\\");
+    EXPECT_EQ(menuPickAt({1, 1}), MenuPick::Setup);
+    EXPECT_EQ(menuPickAt({1, 5}), MenuPick::Quit);
+    EXPECT_EQ(menuPickAt({2, 2}), MenuPick::DeleteChartables);
+    EXPECT_EQ(menuPickAt({3, 2}), MenuPick::RawData);
+    EXPECT_EQ(menuPickAt({4, 1}), MenuPick::DoChart);
+    EXPECT_FALSE(mainMenuStyle().escCloses);
+}
+
+}  // namespace
+}  // namespace workbench
