@@ -155,6 +155,23 @@ TEST_F(SdlWindowTest, MouseFollowsTheWindowPointerAndDrawsTheArrowAtScale) {
         *screen, [&] { return mismatches(*reader, withPointer, 0, screen->scale()) == 0; }));
 }
 
+TEST_F(SdlWindowTest, KeysOfTheWindowArriveInThePcKeyModel) {
+    screen->enterGraphics();
+    ASSERT_TRUE(eventually(*screen, [&] { return reader->mapped(); }));
+    reader->pressKey('c', false);
+    reader->pressKey(0xff51, false);  // Left
+    reader->pressKey(0xff53, true);   // Ctrl+Right
+    reader->pressKey(0xff1b, false);  // Esc
+    std::vector<int> keys;
+    while (auto key = screen->readKey(milliseconds(2000))) {
+        keys.push_back(*key);
+        if (*key == 27) {
+            break;
+        }
+    }
+    EXPECT_EQ(keys, (std::vector<int>{'c', 0, 75, 0, 116, 27}));
+}
+
 TEST(SdlGraphicsOpen, NoDisplayIsAGraphicsInitError) {
     struct Case {
         const char* driver;  // SDL_VIDEODRIVER, or nullptr for SDL's own choice

@@ -77,6 +77,50 @@ void X11WindowReader::movePointer(int x, int y) const {
     XFlush(state_->display);
 }
 
+void X11WindowReader::pressKey(unsigned long keysym, bool ctrl) const {
+    const auto send = [&](unsigned long sym, int type, unsigned state) {
+        XKeyEvent event{};
+        event.type = type;
+        event.display = state_->display;
+        event.window = state_->window;
+        event.root = DefaultRootWindow(state_->display);
+        event.subwindow = None;
+        event.time = CurrentTime;
+        event.same_screen = True;
+        event.state = state;
+        event.keycode = XKeysymToKeycode(state_->display, sym);
+        XSendEvent(state_->display, state_->window, True,
+                   type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&event));
+    };
+    constexpr unsigned long kControl = 0xffe3;  // Control_L
+    if (ctrl) {
+        send(kControl, KeyPress, 0);
+    }
+    send(keysym, KeyPress, ctrl ? ControlMask : 0);
+    send(keysym, KeyRelease, ctrl ? ControlMask : 0);
+    if (ctrl) {
+        send(kControl, KeyRelease, ControlMask);
+    }
+    XFlush(state_->display);
+}
+
+void X11WindowReader::mouseButton(unsigned button, bool down, int x, int y) const {
+    XButtonEvent event{};
+    event.type = down ? ButtonPress : ButtonRelease;
+    event.display = state_->display;
+    event.window = state_->window;
+    event.root = DefaultRootWindow(state_->display);
+    event.time = CurrentTime;
+    event.x = x;
+    event.y = y;
+    event.same_screen = True;
+    event.button = button;
+    XSendEvent(state_->display, state_->window, True, down ? ButtonPressMask : ButtonReleaseMask,
+               reinterpret_cast<XEvent*>(&event));
+    XFlush(state_->display);
+}
+
 void X11WindowReader::pointer(int& x, int& y) const {
     Window root;
     Window child;

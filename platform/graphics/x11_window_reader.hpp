@@ -30,6 +30,11 @@ class X11WindowReader {
     bool mapped() const;
     // Moves the pointer as a user would, to (x, y) of the window.
     void movePointer(int x, int y) const;
+    // Sends a key press and release to the window, as the keyboard would (`keysym` is an
+    // X key symbol, e.g. 0xff51 for Left, or a Latin-1 character).
+    void pressKey(unsigned long keysym, bool ctrl) const;
+    // Presses (down) or releases an X mouse button (1 left, 3 right) at (x, y) of the window.
+    void mouseButton(unsigned button, bool down, int x, int y) const;
     // Where the pointer is, in window pixels.
     void pointer(int& x, int& y) const;
 
