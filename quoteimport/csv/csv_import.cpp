@@ -1,0 +1,86 @@
+#include "quoteimport/csv/csv_import.hpp"
+
+#include <fstream>
+
+#include "quoteimport/csv/bar_records.hpp"
+#include "quoteimport/csv/csv_reader.hpp"
+#include "quoteimport/raw_pass.hpp"
+
+namespace csvimport {
+
+namespace {
+
+using quoteimport::RecordBytes;
+
+// The records of one year, all of them quotes of the pass's own year.
+class VectorCursor : public quoteimport::QuoteCursor {
+  public:
+    explicit VectorCursor(const std::vector<RecordBytes>& records) : records_(records) {}
+    bool exhausted() const override { return next_ >= records_.size(); }
+    bool startsNewYear() const override { return false; }
+    const RecordBytes& current() const override {
+        return records_[exhausted() ? records_.size() - 1 : next_];
+    }
+    void next() override { ++next_; }
+
+  private:
+    const std::vector<RecordBytes>& records_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+int runImport(const Options& options, std::ostream& out, std::ostream& err) {
+    std::ifstream in(options.csvPath, std::ios::binary);
+    if (!in) {
+        err << "csvimport: cannot open " << options.csvPath << "\n";
+        return 1;
+    }
+    ReadOptions read;
+    read.columns = options.columns;
+    read.dateFormat = options.dateFormat;
+    read.dateOnlyAllowed = options.increment == "CL";
+    read.volumeIsRunning = options.volumeIsRunning;
+    const auto file = readBars(in, read);
+    if (!file) {
+        err << "csvimport: " << options.csvPath << ": " << file.error().describe()
+            << "\nNothing was written.\n";
+        return 1;
+    }
+    RecordOptions records;
+    records.barMinutes = incrementMinutes(options.increment);
+    records.stampedAtStart = options.stampedAtStart;
+    records.window = options.window;
+    const auto years = toYearRecords(*file, records);
+    if (!years) {
+        err << "csvimport: " << options.csvPath << ": " << years.error()
+            << "\nNothing was written.\n";
+        return 1;
+    }
+    if (years->empty()) {
+        err << "csvimport: " << options.csvPath << ": no bar "
+            << (options.window.everything ? "in the file" : "inside the window")
+            << "\nNothing was written.\n";
+        return 1;
+    }
+    for (const YearRecords& year : *years) {
+        const auto files =
+            quoteimport::passFiles(options.directory, options.stock, year.year, options.increment);
+        VectorCursor cursor(year.records);
+        const auto pass = quoteimport::mergeToTemporary(files, cursor, {});
+        if (!pass) {
+            err << "csvimport: " << pass.error() << "\n";
+            return 1;
+        }
+        if (auto ok = quoteimport::replaceKeepingBackup(files); !ok) {
+            err << "csvimport: " << ok.error() << "\n";
+            return 1;
+        }
+        out << "CREATED FILE \"" << files.raw << "\": " << pass->quotesWritten + pass->rawWritten
+            << " RECORDS, " << pass->quotesWritten << " NEW, " << pass->quotesKept
+            << " ALREADY THERE\n";
+    }
+    return 0;
+}
+
+}  // namespace csvimport
