@@ -23,7 +23,8 @@ std::vector<std::string_view> tokens(std::string_view line) {
 }
 
 std::string padded(std::string_view token) {
-    return token.size() == 1 ? "0" + std::string(token) : std::string(token);
+    std::string text = token.size() == 1 ? "0" : "";
+    return text.append(token);
 }
 
 double decimal(std::string_view token) {

@@ -60,7 +60,7 @@ std::vector<QuoteRecord> readRaw(const std::string& path) {
 std::string stamps(const std::vector<QuoteRecord>& records) {
     std::string out;
     for (const auto& r : records) {
-        out += (out.empty() ? "" : " ") + r.timestamp.str();
+        out.append(out.empty() ? "" : " ").append(r.timestamp.view());
     }
     return out;
 }

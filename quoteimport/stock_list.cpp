@@ -35,7 +35,8 @@ int number(std::string_view text) {
 }
 
 std::string twoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = value < 10 ? "0" : "";
+    return text.append(std::to_string(value));
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ namespace csvimport {
 namespace {
 
 std::string twoDigits(int v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
+    std::string text = v < 10 ? "0" : "";
+    return text.append(std::to_string(v));
 }
 
 std::string dateText(const CivilDate& d) {

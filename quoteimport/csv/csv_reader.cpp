@@ -7,13 +7,19 @@ namespace csvimport {
 namespace {
 
 std::string twoDigits(int v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
+    std::string text = v < 10 ? "0" : "";
+    return text.append(std::to_string(v));
 }
 
 std::string stampText(const Bar& bar) {
     return std::to_string(bar.date.year) + "-" + twoDigits(bar.date.month) + "-" +
            twoDigits(bar.date.day) + " " + twoDigits(bar.minutes / 60) + ":" +
            twoDigits(bar.minutes % 60);
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    return out.append(text).append("\"");
 }
 
 bool later(const Bar& a, const Bar& b) {
@@ -44,8 +50,7 @@ class LineReader {
             }
             const auto number = parseNumber(*field);
             if (!number) {
-                return std::unexpected(
-                    error(role, "\"" + std::string(*field) + "\" is not a number"));
+                return std::unexpected(error(role, quoted(*field) + " is not a number"));
             }
             *target = *number;
         }
@@ -86,9 +91,8 @@ class LineReader {
         const auto date =
             format_ == DateFormat::Detect ? std::nullopt : parseDate(text.date, format_);
         if (!date) {
-            return std::unexpected(error(dateRole, "\"" + std::string(text.date) +
-                                                       "\" is not a date (" +
-                                                       dateFormatName(format_) + ")"));
+            return std::unexpected(error(
+                dateRole, quoted(text.date) + " is not a date (" + dateFormatName(format_) + ")"));
         }
         bar.date = *date;
         const Role timeRole = combined ? Role::DateTime : Role::Time;
@@ -107,7 +111,7 @@ class LineReader {
         const auto minutes = parseTime(text.time);
         if (!minutes) {
             return std::unexpected(
-                error(timeRole, "\"" + std::string(text.time) + "\" is not a time of day (HH:MM)"));
+                error(timeRole, quoted(text.time) + " is not a time of day (HH:MM)"));
         }
         bar.minutes = *minutes;
         return {};
