@@ -97,7 +97,8 @@ std::expected<std::unique_ptr<TerminalConsole>, std::string> TerminalConsole::op
         console->close();
         return std::unexpected(message);
     }
-    cbreak();  // Ctrl+C still interrupts: the guard restores the terminal on the way out
+    typeahead(-1);  // input is ours to read; ncurses must not look at it mid-update
+    cbreak();       // Ctrl+C still interrupts: the guard restores the terminal on the way out
     noecho();
     nonl();
     start_color();
