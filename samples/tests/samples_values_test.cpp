@@ -5,9 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "runtime/formats/colors.hpp"
 #include "samples/tests/bar_slice.hpp"
