@@ -65,6 +65,10 @@ SdlGraphics::~SdlGraphics() {
         SDL_DestroyWindow(window_);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Once nothing of SDL is in use any more, let it close its session bus connection too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
 }
 
 std::expected<void, GraphicsInitError> SdlGraphics::createWindow() {
