@@ -1,0 +1,141 @@
+// quoteimport in process, with every outside program recorded: the exact program paths,
+// command tails and argument vectors.
+
+#include "quoteimport/quoteimport_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "quoteimport/command_interpreter.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace quoteimport {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Does what the service's utility and the interpreter would, and notes every start.
+class RecordingOutside : public Outside {
+  public:
+    void waitForKey() override { log.push_back("KEY"); }
+    void runEditor(const ChildCommand& c) override { note("EDITOR", c); }
+    UtilityOutput runUtility(const ChildCommand& c) override {
+        note("UTILITY", c);
+        if (c.args.size() == 3 && c.args[0] == "extract" && fs::exists(c.args[1] + ".LNK")) {
+            const std::string ending = c.args[2] == "1" ? ".CLS" : ".05M";
+            fs::copy_file(c.args[1] + ".LNK", c.args[1] + ending);
+        }
+        if (c.args.size() == 4 && c.args[0] == "convert" && fs::exists(c.args[2])) {
+            fs::copy_file(c.args[2], c.args[3]);
+        }
+        return {};
+    }
+    void runInterpreter(const ChildCommand& c) override {
+        note("INTERPRETER", c);
+        (void)interpreter_.run(c.program, c.tail);
+    }
+    void tone(int hertz, int milliseconds) override {
+        log.push_back("TONE " + std::to_string(hertz) + " " + std::to_string(milliseconds));
+    }
+
+    std::vector<std::string> log;
+
+  private:
+    void note(const std::string& what, const ChildCommand& c) {
+        std::string args;
+        for (const auto& a : c.args) {
+            args += "[" + a + "]";
+        }
+        log.push_back(what + " " + c.program + " \"" + c.tail + "\" " + args);
+    }
+    FileSystemInterpreter interpreter_;
+};
+
+struct ImportRun {
+    int code;
+    std::string out;
+    std::vector<std::string> log;
+};
+
+ImportRun runImport(const testsupport::TempDir& dir, const std::vector<std::string>& args) {
+    testsupport::WorkingDirectory here(dir.path());
+    RecordingOutside outside;
+    std::ostringstream out;
+    const int code = runQuoteImport(args, Settings{"/sl/util.EXE", "OEDIT.EDI"}, out, outside);
+    return {code, out.str(), outside.log};
+}
+
+TEST(QuoteImportCommands, EveryProgramWithItsExactTail) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n"));
+    dir.write("SP_M.LNK", std::string("S,3/4/91,7:00,1,1,1,1\nEND\n"));
+    const ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.log, (std::vector<std::string>{
+                         "KEY",
+                         "EDITOR OEDIT.EDI \" STOCKS.DAT\" [STOCKS.DAT]",
+                         "UTILITY /sl/util.EXE \" extract SP_M 5\" [extract][SP_M][5]",
+                         "UTILITY /sl/util.EXE \" convert 7a SP_M.05M SP_M.05T\" "
+                         "[convert][7a][SP_M.05M][SP_M.05T]",
+                         "INTERPRETER /command.com \"/c del SP_M.05M\" [/c][del][SP_M.05M]",
+                         "INTERPRETER /COMMAND.COM \" /C DEL SP_M.05T\" [/C][DEL][SP_M.05T]",
+                         "TONE 600 500",
+                     }));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M.05M")));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M.05T")));
+}
+
+TEST(QuoteImportCommands, ClosingValuesRenameBeforeTheConversion) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n"));
+    dir.write("SP_M.LNK", std::string("S,3/4/91,7:00,1,1,1,1\nEND\n"));
+    const ImportRun r = runImport(dir, {"CL"});
+    EXPECT_EQ(r.code, 0);
+    ASSERT_GE(r.log.size(), 5u);
+    EXPECT_EQ(r.log[2], "UTILITY /sl/util.EXE \" extract SP_M 1\" [extract][SP_M][1]");
+    EXPECT_EQ(r.log[3],
+              "INTERPRETER /COMMAND.COM \" /C RENAME SP_M.CLS SP_M.CLM\" "
+              "[/C][RENAME][SP_M.CLS][SP_M.CLM]");
+    EXPECT_EQ(r.log[4],
+              "UTILITY /sl/util.EXE \" convert 7a SP_M.CLM SP_M.CLT\" "
+              "[convert][7a][SP_M.CLM][SP_M.CLT]");
+    EXPECT_TRUE(fs::exists(dir.file("SP_M--91.CLR")));
+}
+
+TEST(QuoteImportCommands, EmptyOrOverlongStockListsAreRefused) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("\n\n"));
+    ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.ends_with("\n!!! NO STOCKS LISTED IN THE \"STOCKS.DAT\" FILE !!!\n"));
+    std::string list;
+    for (int i = 0; i < 16; ++i) {
+        list += "S" + std::to_string(i) + "---- 0630 1300\n";
+    }
+    dir.write("STOCKS.DAT", list);
+    r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.ends_with("\n!!! MORE THAN 15 STOCKS IN THE \"STOCKS.DAT\" FILE !!!\n"));
+    EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
+}
+
+TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {
+    testsupport::TempDir dir;
+    testsupport::WorkingDirectory here(dir.path());
+    FileSystemInterpreter interpreter;
+    dir.write("A.TMP", std::string("a"));
+    dir.write("B.05R", std::string("b"));
+    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C RENAME A.TMP B.05R"), 1);  // target exists
+    EXPECT_EQ(interpreter.run("/command.com", "/c del B.05R"), 0);
+    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C RENAME A.TMP B.05R"), 0);
+    EXPECT_EQ(dir.read("B.05R"), std::vector<std::uint8_t>{'a'});
+    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C DEL MISSING.OLD"), 1);
+    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C FORMAT C:"), 1);
+    EXPECT_EQ(interpreter.run("/COMMAND.COM", " DEL B.05R"), 1);
+    EXPECT_TRUE(fs::exists(dir.file("B.05R")));
+}
+
+}  // namespace
+}  // namespace quoteimport
