@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/console/console_stream.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/screen.hpp"
 
@@ -22,6 +23,11 @@ class Console {
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+
+    // Console output: what goes through this buffer lands at the cursor, with its own text
+    // colours and window. The terminal backend sends std::cout here while it shows the
+    // screen; tests can do the same with CoutOnScreen.
+    ConsoleStreamBuf& output() { return output_; }
 
     // The hook runs during every wait for input from now on (an empty one removes it).
     void setIdleHook(IdleHook hook) { idle_ = std::move(hook); }
@@ -51,6 +57,7 @@ class Console {
 
   private:
     Screen screen_;
+    ConsoleStreamBuf output_{screen_};
     IdleHook idle_;
 };
 

@@ -40,5 +40,18 @@ TEST(HeadlessConsole, FlushDropsOnlyKeysTypedAhead) {
     EXPECT_EQ(console.flushCount(), 1);
 }
 
+TEST(HeadlessConsole, CoutCanBeSentToItsScreen) {
+    HeadlessConsole console;
+    console.screen().setCursor(1, 24);
+    console.output().setTextColors({formats::LIGHTCYAN, formats::RED});
+    {
+        CoutOnScreen redirect(console.output());
+        std::cout << "CAN'T FINE THE COMPILER - /x/TPC\n";
+    }
+    EXPECT_EQ(console.screen().text(1, 24, 32), "CAN'T FINE THE COMPILER - /x/TPC");
+    EXPECT_EQ(console.colorsAt(1, 24), (Colors{formats::LIGHTCYAN, formats::RED}));
+    EXPECT_EQ(console.screen().cursorRow(), 25);
+}
+
 }  // namespace
 }  // namespace console

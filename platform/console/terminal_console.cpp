@@ -124,6 +124,7 @@ std::expected<std::unique_ptr<TerminalConsole>, std::string> TerminalConsole::op
         sigaction(SIGWINCH, &action, nullptr);
     }
     console->setMouseReporting(true);
+    console->previousCout_ = std::cout.rdbuf(&console->output());
     return console;
 }
 
@@ -144,12 +145,51 @@ void TerminalConsole::close() {
         }
         openConsole = nullptr;
     }
+    if (previousCout_ != nullptr) {
+        std::cout.rdbuf(previousCout_);
+        previousCout_ = nullptr;
+    }
     setMouseReporting(false);
     if (!isendwin()) {
         endwin();
     }
     delscreen(static_cast<SCREEN*>(screenHandle_));
     screenHandle_ = nullptr;
+    if (options_.leaveScreenOnClose) {
+        leaveScreenBehind();
+    }
+}
+
+void TerminalConsole::leaveScreenBehind() {
+    std::string text;
+    int lastRow = 0;
+    std::vector<std::string> rows;
+    for (int row = 1; row <= kRows; ++row) {
+        std::string line;
+        for (int col = 1; col <= kColumns; ++col) {
+            char32_t ch = cp437ToUnicode(screen().cell(col, row).ch);
+            if (ch < 0x80) {
+                line.push_back(static_cast<char>(ch));
+            } else if (ch < 0x800) {
+                line.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+                line.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+            } else {
+                line.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+                line.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+                line.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) {
+            lastRow = row;
+        }
+        rows.push_back(std::move(line));
+    }
+    for (int row = 0; row < lastRow; ++row) {
+        text += rows[static_cast<std::size_t>(row)] + "\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), options_.out);
+    std::fflush(options_.out);
 }
 
 void TerminalConsole::setMouseReporting(bool on) {
@@ -214,6 +254,7 @@ void TerminalConsole::suspend() {
     }
     setMouseReporting(false);
     endwin();
+    std::cout.rdbuf(previousCout_);  // the terminal is the child's: nothing of ours on it
     suspended_ = true;
 }
 
@@ -222,6 +263,7 @@ void TerminalConsole::resume() {
         return;
     }
     suspended_ = false;
+    std::cout.rdbuf(&output());
     resized = 1;  // the child may have left the terminal at another size
     clearok(curscr, TRUE);
     forceRepaint_ = true;

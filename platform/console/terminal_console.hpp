@@ -5,6 +5,10 @@
 // Input is read from the terminal directly and decoded by KeyDecoder, so a lone Esc counts
 // after a short pause (25 ms). Mouse clicks are reported to the program.
 //
+// While the console is open, std::cout writes on the text screen (Console::output()).
+// When it closes normally, the last screen is left in the terminal as plain text, as a PC
+// leaves its screen behind when a program ends (so a last message stays readable).
+//
 // Only one terminal console may be open at a time. A terminal smaller than 80x25 is
 // refused when opening; if it shrinks below that later, the program ends with a message
 // (exit code 1) since the screen could no longer be shown.
@@ -26,6 +30,8 @@ struct TerminalOptions {
     // Restore the terminal on exit, std::terminate and fatal signals, and follow resizes.
     // Off for benchmarks that draw into a file.
     bool guardProcess = true;
+    // Write the last screen as plain text into the terminal when closing.
+    bool leaveScreenOnClose = true;
 };
 
 class TerminalConsole : public Console {
@@ -54,6 +60,7 @@ class TerminalConsole : public Console {
     explicit TerminalConsole(TerminalOptions options);
     void followResize();
     void setMouseReporting(bool on);
+    void leaveScreenBehind();
 
     TerminalOptions options_;
     void* screenHandle_ = nullptr;  // ncurses SCREEN*
@@ -67,6 +74,7 @@ class TerminalConsole : public Console {
     std::vector<Cell> shown_;
     std::uint64_t cellsSent_ = 0;
     KeyDecoder decoder_;
+    std::streambuf* previousCout_ = nullptr;
 };
 
 }  // namespace console

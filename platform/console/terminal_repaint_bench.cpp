@@ -24,7 +24,7 @@ struct FileTerminal {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("LINES", "25", 1);
         ::setenv("COLUMNS", "80", 1);
-        auto opened = console::TerminalConsole::open({out, in, false});
+        auto opened = console::TerminalConsole::open({out, in, false, false});
         if (opened) {
             console = std::move(*opened);
         }

@@ -41,7 +41,7 @@ class TmuxSession {
     ~TmuxSession() { run(tmux() + " kill-server"); }
 
     std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-    std::string capture() const { return run(tmux() + " capture-pane -p -J -t demo"); }
+    std::string capture() const { return run(tmux() + " capture-pane -p -J -S -100 -t demo"); }
     std::string format(const std::string& f) const {
         return run(tmux() + " display-message -p -t demo '" + f + "'");
     }
@@ -99,9 +99,11 @@ TEST(KitDemoInTmux, DrawsTheMenuHandlesKeysAndRestoresTheTerminal) {
     session.keys("Escape");           // Esc does not close this menu
     session.keys("Left Left Enter");  // back past Menus to Quit, and its only pick
     ASSERT_TRUE(session.waitFor("EXIT=0")) << session.capture();
+    // Back on the shell's screen, with the demo's last screen left behind as plain text.
     screen = session.capture();
     EXPECT_NE(screen.find("BEFORE THE DEMO"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("Bounce-bar menu"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("ANSWER: NO\n"), std::string::npos) << screen;
+    EXPECT_LT(screen.find("ANSWER: NO"), screen.find("EXIT=0")) << screen;
     EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
 }
 
