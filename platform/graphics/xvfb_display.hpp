@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-
-extern char** environ;
 
 namespace graphics::testing {
 
@@ -50,17 +48,19 @@ class XvfbDisplay {
         const std::string fd = std::to_string(fds[1]);
         const char* argv[] = {program.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
                               screen.c_str(),  "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr,
-                                        const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server goes when the test does, even when the test dies of a fault.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 1);
+            ::dup2(devNull, 2);
+            ::close(fds[0]);
+            ::execv(program.c_str(), const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
         ::close(fds[1]);
-        if (spawned != 0) {
-            pid_ = -1;
+        if (pid_ < 0) {
             ::close(fds[0]);
             error_ = "cannot start " + program;
             return;
