@@ -74,6 +74,11 @@ Image Canvas::getImage(int x1, int y1, int x2, int y2) const {
 }
 
 void Canvas::putImage(int x, int y, const Image& image, PutMode mode) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() <
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        return;  // not an image this canvas made
+    }
     std::size_t i = 0;
     for (int row = 0; row < image.height; ++row) {
         for (int col = 0; col < image.width; ++col, ++i) {
