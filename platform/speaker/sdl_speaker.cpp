@@ -1,5 +1,5 @@
 // The real speaker on SDL2 audio: the device plays a square wave at the frequency set by
-// sound() from its own thread; delays are plain sleeps.
+// sound() from its own thread, and is paused while silent; delays are plain sleeps.
 
 #include <SDL.h>
 
@@ -36,7 +36,6 @@ class SdlSpeaker : public Speaker {
             return;
         }
         rate_ = got.freq;
-        SDL_PauseAudioDevice(device_, 0);
     }
     ~SdlSpeaker() override {
         if (device_ != 0) {
@@ -45,8 +44,14 @@ class SdlSpeaker : public Speaker {
         }
     }
 
-    void sound(int hertz) override { hertz_.store(hertz > 0 ? hertz : 0); }
-    void noSound() override { hertz_.store(0); }
+    // The device plays only while a tone sounds, so a silent speaker costs no CPU.
+    void sound(int hertz) override {
+        hertz_.store(hertz > 0 ? hertz : 0);
+        if (device_ != 0) {
+            SDL_PauseAudioDevice(device_, hertz > 0 ? 0 : 1);
+        }
+    }
+    void noSound() override { sound(0); }
     void delay(int milliseconds) override {
         if (milliseconds > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
