@@ -34,6 +34,7 @@ Outcome Runtime::openmarketfile() {
     }
     marketInput_ = std::move(*file);
     marketPosition_ = 0;
+    decodedPosition_ = -1;
     return std::nullopt;
 }
 
@@ -103,11 +104,17 @@ Outcome Runtime::readMarketAt(std::int64_t position) {
     if (!marketInput_) {
         return notOpen("the market file");
     }
-    formats::QuoteRecord::Bytes bytes;
-    if (auto ok = marketInput_->read(position, bytes); !ok) {
-        return runError(ok.error(), kReadError);
+    // Every step reads its market record twice (the clock, then the chartable): the second
+    // read is a copy of the first.
+    if (position != decodedPosition_) {
+        formats::QuoteRecord::Bytes bytes;
+        if (auto ok = marketInput_->read(position, bytes); !ok) {
+            return runError(ok.error(), kReadError);
+        }
+        decodeMarket(bytes, decodedMarket_);
+        decodedPosition_ = position;
     }
-    decodeMarket(bytes, *market_);
+    *market_ = decodedMarket_;
     return std::nullopt;
 }
 

@@ -123,6 +123,9 @@ class Runtime {
     int chartadjust_ = 0;
     std::string startDate_, endDate_, endYear_;
     std::string marketStart_, marketEnd_, indicatorStart_, indicatorEnd_;
+    // The same as text-ordered numbers (Stamp keys), compared on every step.
+    std::uint64_t endDateKey_ = 0;
+    std::uint32_t marketEndKey_ = 0, indicatorStartKey_ = 0, indicatorEndKey_ = 0;
     std::string sourcePath_, destinationPath_, increment_;
     int stepLength_ = 0;
     bool closeOnly_ = false;
@@ -144,6 +147,8 @@ class Runtime {
     // Files.
     std::optional<formats::RecordFile> marketInput_;
     std::int64_t marketPosition_ = 0;
+    oprocedu_market decodedMarket_{};    // the market record last read from the file,
+    std::int64_t decodedPosition_ = -1;  // at this position
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
     std::optional<formats::RecordFile> output_;

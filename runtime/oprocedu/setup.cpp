@@ -109,6 +109,10 @@ Outcome Runtime::readSettings() {
     marketEnd_ = settings_.marketTimeEnd.str();
     indicatorStart_ = settings_.indicatorTimeStart.str();
     indicatorEnd_ = settings_.indicatorTimeEnd.str();
+    endDateKey_ = Stamp::dateKey(endDate_);
+    marketEndKey_ = Stamp::textKey(marketEnd_);
+    indicatorStartKey_ = Stamp::textKey(indicatorStart_);
+    indicatorEndKey_ = Stamp::textKey(indicatorEnd_);
     sourcePath_ = settings_.rawDataSourcePath.str();
     destinationPath_ = settings_.rawDataDestinationPath.str();
     increment_ = settings_.timeIncrement.str();

@@ -58,8 +58,20 @@ Stamp addMinutes(const Stamp& stamp, int minutes) {
     const std::string_view s = stamp.view();
     // The clock counts minutes of the day in 16 bits: no roll-over into the next day.
     int total = numberAt(s, 8, 2) * 60 + numberAt(s, 10, 2) + minutes;
-    total = std::clamp(total, 0, 0xFFFF);
-    return compose(numberAt(s, 0, 4), numberAt(s, 4, 2), numberAt(s, 6, 2), total / 60, total % 60);
+    total = std::clamp(total, 0, 99 * 60 + 59);
+    if (!stamp.complete()) {
+        return compose(numberAt(s, 0, 4), numberAt(s, 4, 2), numberAt(s, 6, 2), total / 60,
+                       total % 60);
+    }
+    // The date stays as it is: only the time of day is written anew.
+    std::array<char, Stamp::kLength> text;
+    std::memcpy(text.data(), s.data(), 8);
+    const int hour = total / 60, minute = total % 60;
+    text[8] = static_cast<char>('0' + hour / 10);
+    text[9] = static_cast<char>('0' + hour % 10);
+    text[10] = static_cast<char>('0' + minute / 10);
+    text[11] = static_cast<char>('0' + minute % 10);
+    return Stamp(std::string_view(text.data(), text.size()));
 }
 
 Stamp nextDay(const Stamp& stamp, std::string_view timeOfDay) {

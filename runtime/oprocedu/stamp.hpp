@@ -20,9 +20,20 @@ class Stamp {
         length_ = static_cast<std::uint8_t>(text.size() < kLength ? text.size() : kLength);
         std::memcpy(text_.data(), text.data(), length_);
     }
+    // From a length-prefixed field of capacity 12 (13 bytes), as records hold stamps.
+    static Stamp fromField(const unsigned char* field) {
+        Stamp stamp;
+        stamp.length_ = field[0] < kLength ? field[0] : kLength;
+        std::memcpy(stamp.text_.data(), field + 1, kLength);
+        if (stamp.length_ < kLength) {  // bytes past the count carry no meaning
+            std::memset(stamp.text_.data() + stamp.length_, 0, kLength - stamp.length_);
+        }
+        return stamp;
+    }
 
     std::string_view view() const { return {text_.data(), length_}; }
     bool empty() const { return length_ == 0; }
+    bool complete() const { return length_ == kLength; }
     // Characters 1-8, as far as the stamp reaches.
     std::string_view date() const { return view().substr(0, 8); }
     // Characters 9-12, as far as the stamp reaches.
@@ -32,12 +43,46 @@ class Stamp {
     // Characters 1-4.
     std::string_view year() const { return view().substr(0, 4); }
 
-    friend bool operator==(const Stamp& a, const Stamp& b) { return a.view() == b.view(); }
+    // The date, the time of day and the year as numbers in the order of their texts (the
+    // characters big-endian, missing ones as 0), for comparisons on every step.
+    std::uint64_t dateKey() const { return load64(text_.data()); }
+    std::uint32_t timeKey() const { return load32(text_.data() + 8); }
+    std::uint32_t yearKey() const { return load32(text_.data()); }
+    // The same for a text of up to eight (date) or four (time, year) characters.
+    static std::uint64_t dateKey(std::string_view date) { return Stamp(date).dateKey(); }
+    static std::uint32_t textKey(std::string_view text) {
+        std::array<char, 4> padded{};
+        std::memcpy(padded.data(), text.data(), text.size() < 4 ? text.size() : 4);
+        return load32(padded.data());
+    }
+
+    friend bool operator==(const Stamp& a, const Stamp& b) {
+        return a.length_ == b.length_ && a.text_ == b.text_;
+    }
+    // Text order: the characters past the length are 0, so the words compare as the texts,
+    // and the length decides between a text and its own prefix.
     friend std::strong_ordering operator<=>(const Stamp& a, const Stamp& b) {
-        return a.view() <=> b.view();
+        if (auto c = a.dateKey() <=> b.dateKey(); c != 0) {
+            return c;
+        }
+        if (auto c = a.timeKey() <=> b.timeKey(); c != 0) {
+            return c;
+        }
+        return a.length_ <=> b.length_;
     }
 
   private:
+    static std::uint64_t load64(const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return __builtin_bswap64(v);
+    }
+    static std::uint32_t load32(const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return __builtin_bswap32(v);
+    }
+
     std::array<char, kLength> text_{};
     std::uint8_t length_ = 0;
 };

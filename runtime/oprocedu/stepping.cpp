@@ -19,15 +19,15 @@ bool Runtime::insideIndicatorWindow() const {
     if (tolerance_ == 0) {
         return true;
     }
-    const std::string_view time = current_.timeOfDay();
-    return indicatorStart_ <= time && time <= indicatorEnd_;
+    const std::uint32_t time = current_.timeKey();
+    return indicatorStartKey_ <= time && time <= indicatorEndKey_;
 }
 
 // Adds one step; past the market end time, or while the raw data is already on a later day,
 // the clock moves to the next calendar day's market start.
 Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
     Stamp next = closeOnly_ ? nextDay(stamp, stamp.timeOfDay()) : addMinutes(stamp, stepLength_);
-    if (next.timeOfDay() > marketEnd_ || stamp.date() < latestRaw_.date()) {
+    if (next.timeKey() > marketEndKey_ || stamp.dateKey() < latestRaw_.dateKey()) {
         next = nextDay(stamp, marketStart_);
         offDate_ = false;
     }
@@ -40,14 +40,14 @@ Runtime::Match Runtime::matchCurrent() {
     const Stamp hi = addMinutes(record, tolerance_);
     const Stamp lo = addMinutes(record, -tolerance_);
     const Stamp& c = current_;
-    dateDiffers_ = chartType() == ChartType::Market && c.date() != record.date();
+    dateDiffers_ = chartType() == ChartType::Market && c.dateKey() != record.dateKey();
     if (lo <= c && c <= hi) {
         return Match::Match;
     }
-    if (tolerance_ == 0 && c.date() == lo.date()) {
+    if (tolerance_ == 0 && c.dateKey() == lo.dateKey()) {
         return Match::Match;
     }
-    if (c < hi || c.date() < lo.date()) {
+    if (c < hi || c.dateKey() < lo.dateKey()) {
         return Match::Ahead;
     }
     return Match::Behind;
@@ -75,7 +75,7 @@ Outcome Runtime::alignRawInputs() {
                     --input.position;
                 }
             } else {
-                moreDays_ = current_.date() < std::string_view(endDate_);
+                moreDays_ = current_.dateKey() < endDateKey_;
                 if (!input.ended && input.position > 0) {
                     --input.position;
                 }
@@ -122,17 +122,17 @@ Outcome Runtime::openNewYear() {
 Outcome Runtime::advanceClock() {
     current_ = advanceWithDayCheck(current_);
     const bool ended = allRawEnded();
-    if (current_.year() > std::string_view(yearText_) || ended) {
+    if (current_.yearKey() > Stamp::textKey(yearText_) || ended) {
         closeOutputs();
         setYear(ended ? numberAt(yearText_, 0, 4) + 1 : numberAt(current_.year(), 0, 4));
         current_ = makeStamp(yearText_, "01010001");
-        if (current_.date() > std::string_view(endDate_)) {
+        if (current_.dateKey() > endDateKey_) {
             complete_ = true;
         } else if (auto halt = openNewYear()) {
             return halt;
         }
     }
-    if (current_.date() > std::string_view(endDate_)) {
+    if (current_.dateKey() > endDateKey_) {
         complete_ = true;
     }
     return std::nullopt;
