@@ -48,7 +48,14 @@ int runImport(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     RecordOptions records;
-    records.barMinutes = incrementMinutes(options.increment);
+    records.incrementMinutes = incrementMinutes(options.increment);
+    records.barMinutes = detectBarMinutes(*file).value_or(records.incrementMinutes);
+    if (records.incrementMinutes > 0 && records.barMinutes > records.incrementMinutes) {
+        err << "csvimport: " << options.csvPath << ": the bars are " << records.barMinutes
+            << " minutes apart, longer than the increment " << options.increment
+            << "\nNothing was written.\n";
+        return 1;
+    }
     records.stampedAtStart = options.stampedAtStart;
     records.window = options.window;
     const auto years = toYearRecords(*file, records);

@@ -110,6 +110,40 @@ TEST(CsvImport, PerBarVolumeBecomesTheDaysRunningVolume) {
     expectRecord(v[1], "201901030940", 1.5, 2, 1, 7);
 }
 
+TEST(CsvImport, ShortBarsAreCombinedIntoBarsOfTheIncrement) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(import({"--stock", "SPY", "--increment", "15", "--dir", dir.prefix(), kSlice}).code,
+              0);
+    const auto y18 = readRaw(dir.file("SPY---18.15R"));
+    ASSERT_EQ(y18.size(), 26u);
+    // 09:30, 09:35 and 09:40 end at 09:45: the last one's price and running volume.
+    expectRecord(y18.front(), "201812310945", 249.65, 250.16, 249.29, 49488);
+    expectRecord(y18.back(), "201812311600", 250.06, 250.07, 248.06, 893033);
+
+    ASSERT_EQ(import({"--stock", "SPY", "--increment", "CL", "--window", "0935-1600", "--dir",
+                      dir.prefix(), kSlice})
+                  .code,
+              0);
+    const auto closes = readRaw(dir.file("SPY---19.CLR"));
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_EQ(closes[0].timestamp.view(), "201901021600");
+    EXPECT_EQ(closes[1].timestamp.view(), "201901231600");
+    expectRecord(readRaw(dir.file("SPY---18.CLR")).at(0), "201812311600", 250.06, 250.16, 247.47,
+                 893033);
+
+    // Bars longer than the increment cannot be split.
+    dir.write("h.csv", std::string("datetime,high,low,close,volume\n"
+                                   "2019-01-02 09:30,2,1,1.5,10\n"
+                                   "2019-01-02 10:30,2,1,1.5,5\n"));
+    const auto run =
+        import({"--stock", "H", "--increment", "30", "--dir", dir.prefix(), dir.file("h.csv")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "csvimport: " + dir.file("h.csv") +
+                           ": the bars are 60 minutes apart, longer than the increment 30\n"
+                           "Nothing was written.\n");
+    EXPECT_FALSE(fs::exists(dir.file("H-----19.30R")));
+}
+
 TEST(CsvImport, BadLineIsReportedAndNothingIsWritten) {
     testsupport::TempDir dir;
     dir.write("bad.csv", std::string("datetime,open,high,low,close,volume\n"
