@@ -15,6 +15,7 @@ for f in OEDIT.EDI TPC.EXE; do [[ -x $f ]] || fail "$f is not an executable"; do
 [[ -f OHELP.HLP ]] || fail "no help text"
 [[ $(stat -c %s OSYSSET.SET) == 1380 ]] || fail "OSYSSET.SET is not six records"
 [[ $(stat -c %s OCHRTLST.SET) == 1716 ]] || fail "OCHRTLST.SET is not six records"
+[[ $(od -An -tu1 ORLESET.SET | tr -d " ") == 1 ]] || fail "level 1 is not the current level"
 grep -q "SP_M---P.05M" OCHRTLST.SET || fail "no market chartable in the list"
 [[ -f CHARTS/MACD---P.05I && -x CHARTS/MACD---C.05I ]] || fail "samples not in place"
 for y in 18 19; do

@@ -33,8 +33,9 @@ constexpr std::string_view kUsage =
     "                  [--dest DIR/] [--chartables DIR/] [--increment 05|15|30|60|CL]\n"
     "                  [--compiler PATH] [--market-chartable NAME]\n"
     "                  [--indicator-chartable NAME]... [--profit-chartable NAME]\n"
-    "Writes the level's settings and chart list in the working directory (level 1 unless\n"
-    "given). Dates are YYYYMMDD, times HHMM, directories end in \"/\".\n";
+    "Writes the level's settings and chart list in the working directory and makes the\n"
+    "level current (level 1 unless given). Dates are YYYYMMDD, times HHMM, directories end in "
+    "\"/\".\n";
 
 int fail(const std::string& message) {
     std::cerr << "wbsettings: " << message << "\n" << kUsage;
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
     // Saving the settings marked the list for rebuild; keep that mark with the new entries.
     list->status() = formats::kStatusRedoList;
     if (auto written = workbench::writeChartList(level, *list); !written) {
+        return workbench::report(written.error());
+    }
+    // The level set up is the one the workbench and the chartables work on next.
+    if (auto written = workbench::writeCurrentLevel(static_cast<std::uint8_t>(level), notices);
+        !written) {
         return workbench::report(written.error());
     }
     return 0;
