@@ -8,12 +8,19 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/console/console_stream.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/screen.hpp"
 
 namespace console {
+
+// The terminal's input has ended (hang-up, closed pipe): no key can come any more.
+class InputClosed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class Console {
   public:
@@ -32,7 +39,7 @@ class Console {
     // The hook runs during every wait for input from now on (an empty one removes it).
     void setIdleHook(IdleHook hook) { idle_ = std::move(hook); }
 
-    // Waits for the next key or mouse click.
+    // Waits for the next key or mouse click. Throws InputClosed when input has ended.
     InputEvent waitEvent();
     // Waits for the next key; mouse clicks on the way are dropped.
     Key waitKey();

@@ -322,7 +322,7 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            throw std::runtime_error("the terminal's input has closed");
+            throw InputClosed("the terminal's input has closed");
         }
         decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
         if (!decoder_.hasEvents() && !decoder_.waitingForMore() && left <= 0) {

@@ -1,9 +1,11 @@
 // A tour of the text-mode kit on the real terminal: every component behind a pull-down
 // menu, with the clock kept on screen by the idle hook. Run it in an 80x25 (or larger)
-// terminal; System, Quit leaves.
+// terminal; Quit, Quit leaves. With --fatal-error it draws the menu and then dies of an
+// uncaught exception, to show that the terminal is restored on that path too.
 
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,7 +112,7 @@ struct Demo {
         screen().write(14, 12, "DESCRIPTION...........", label);
         screen().write(14, 13, "DAY START.............", label);
         screen().write(14, 14, "TIME START............", label);
-        screen().write(14, 15, "PATH (KEEPS CASE).....", label);
+        screen().write(14, 15, "PATH (KEEPS CASE)", label);
         kit::FormStyle style;
         style.helpRow = 20;
         kit::InputForm form(style);
@@ -199,7 +201,8 @@ void drawStatus(Console& console) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool fatalError = argc > 1 && std::string(argv[1]) == "--fatal-error";
     auto opened = console::TerminalConsole::open();
     if (!opened) {
         std::cerr << opened.error() << std::endl;
@@ -219,6 +222,12 @@ int main() {
     style.escCloses = false;
     kit::PulldownMenu menu(kMenu, style);
     kit::MenuPosition position;
+    if (fatalError) {
+        console.setIdleHook([&] {
+            drawStatus(console);
+            throw std::runtime_error("a fatal error, on purpose");
+        });
+    }
     for (;;) {
         menu.run(console, position);
         switch (position.main * 10 + position.sub) {

@@ -68,11 +68,11 @@ bool haveTmux() {
 
 // The demo inside a shell that marks the terminal before and the exit code after; the
 // demo's process id goes to pidFile.
-std::string demoCommand(const std::string& pidFile) {
+std::string demoCommand(const std::string& pidFile, const std::string& arguments = "") {
     return std::string(
                "printf \"BEFORE THE DEMO\\n\"; env TERM=tmux-256color LANG=C.UTF-8 sh -c "
                "\"echo \\$\\$ > ") +
-           pidFile + "; exec " + KITDEMO_PATH + "\"; echo EXIT=$?; sleep 30";
+           pidFile + "; exec " + KITDEMO_PATH + " " + arguments + "\"; echo EXIT=$?; sleep 30";
 }
 
 TEST(KitDemoInTmux, DrawsTheMenuHandlesKeysAndRestoresTheTerminal) {
@@ -121,6 +121,18 @@ TEST(KitDemoInTmux, ASignalStillRestoresTheTerminal) {
     ASSERT_TRUE(session.waitFor("EXIT=143")) << session.capture();  // 128 + SIGTERM
     EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
     EXPECT_NE(session.capture().find("BEFORE THE DEMO"), std::string::npos);
+}
+
+TEST(KitDemoInTmux, AnUncaughtExceptionStillRestoresTheTerminal) {
+    if (!haveTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testsupport::TempDir dir;
+    TmuxSession session(80, 25, demoCommand(dir.file("pid"), "--fatal-error"));
+    ASSERT_TRUE(session.waitFor("EXIT=134")) << session.capture();  // 128 + SIGABRT
+    std::string screen = session.capture();
+    EXPECT_NE(screen.find("a fatal error, on purpose"), std::string::npos) << screen;
+    EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
 }
 
 TEST(KitDemoInTmux, ATooSmallTerminalGetsAClearMessage) {
