@@ -11,14 +11,7 @@
 
 #include "platform/console/console_stream.hpp"
 #include "platform/console/terminal_console.hpp"
-#include "platform/kit/bounce_menu.hpp"
-#include "platform/kit/box.hpp"
-#include "platform/kit/datetime.hpp"
-#include "platform/kit/file_picker.hpp"
-#include "platform/kit/input_form.hpp"
-#include "platform/kit/list_picker.hpp"
-#include "platform/kit/prompts.hpp"
-#include "platform/kit/pulldown_menu.hpp"
+#include "platform/kit/kit.hpp"
 #include "platform/speaker/speaker.hpp"
 
 namespace {
