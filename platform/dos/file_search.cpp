@@ -17,7 +17,9 @@ bool sameLetter(char a, char b) {
 
 }  // namespace
 
-bool matchesMask(std::string_view name, std::string_view mask) {
+namespace {
+
+bool matchesPattern(std::string_view name, std::string_view mask) {
     // Iterative wildcard match with one backtrack point for the latest "*".
     std::size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
     while (n < name.size()) {
@@ -39,6 +41,18 @@ bool matchesMask(std::string_view name, std::string_view mask) {
         ++m;
     }
     return m == mask.size();
+}
+
+}  // namespace
+
+bool matchesMask(std::string_view name, std::string_view mask) {
+    // A name without an extension has an empty one, which an extension of "*" matches:
+    // "DATA*.*" finds the directory DATA.
+    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos) {
+        return matchesPattern(name, mask.substr(0, mask.size() - 2));
+    }
+    return matchesPattern(name, mask);
 }
 
 std::vector<FoundFile> findFiles(std::string_view directory, std::string_view mask,

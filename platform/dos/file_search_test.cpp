@@ -31,10 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"SP_M---C.05M", "???????P.05?", false},
                       MaskCase{"MACD---P.05I", "???????P.05?", true},
                       MaskCase{"SP_M--91.05R", "*.05R", true}, MaskCase{"SP_M--91.05R", "*", true},
-                      MaskCase{"A.B", "*.*", true}, MaskCase{"AB", "*.*", false},
-                      MaskCase{"ABC", "A*C*", true}, MaskCase{"ABXC", "A*C", true},
-                      MaskCase{"ABXCD", "A*C", false}, MaskCase{"", "*", true},
-                      MaskCase{"", "?", false}));
+                      MaskCase{"A.B", "*.*", true}, MaskCase{"AB", "*.*", true},
+                      MaskCase{"DATA", "DATA*.*", true}, MaskCase{"DATA2", "DATA*.*", true},
+                      MaskCase{"DAT", "DATA*.*", false}, MaskCase{"A.B.C", "*.*", true},
+                      MaskCase{"AB", "*.B", false}, MaskCase{"ABC", "A*C*", true},
+                      MaskCase{"ABXC", "A*C", true}, MaskCase{"ABXCD", "A*C", false},
+                      MaskCase{"", "*", true}, MaskCase{"", "?", false}));
 
 TEST(FindFiles, ListsMatchesSortedAndDirectoriesOnlyWhenAsked) {
     testsupport::TempDir dir;
