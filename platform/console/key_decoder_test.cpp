@@ -113,5 +113,38 @@ TEST(KeyDecoder, DropsWhatItDoesNotKnowAndGoesOn) {
     EXPECT_EQ(decodeAll("\x1b[", true), keysOf({}));  // cut off, then a pause
 }
 
+TEST(KeyDecoder, SurvivesRandomBytesAndAlwaysSettlesAfterAPause) {
+    std::uint32_t seed = 12345;
+    auto nextByte = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        std::uint32_t r = seed >> 24;
+        // Mostly the bytes that start and fill sequences, to reach deep into the parser.
+        static const char kInteresting[] = "\x1b[O<;M~0123456789ABCDHFPQRSZm\xe2\x95\x80";
+        return r < 200 ? kInteresting[r % (sizeof kInteresting - 1)] : static_cast<char>(r);
+    };
+    KeyDecoder decoder;
+    std::size_t events = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string chunk;
+        seed = seed * 1664525u + 1013904223u;
+        for (std::uint32_t n = (seed >> 16) % 7; n > 0; --n) {
+            chunk.push_back(nextByte());
+        }
+        decoder.feed(chunk);
+        if (round % 3 == 0) {
+            decoder.escapeTimeout();
+            EXPECT_FALSE(decoder.waitingForMore());
+        }
+        while (auto event = decoder.next()) {
+            ++events;
+            if (event->kind == InputEvent::Kind::Mouse) {
+                EXPECT_GE(event->mouse.button, 1);
+                EXPECT_LE(event->mouse.button, 3);
+            }
+        }
+    }
+    EXPECT_GT(events, 1000u);
+}
+
 }  // namespace
 }  // namespace console

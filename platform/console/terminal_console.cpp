@@ -283,6 +283,7 @@ void TerminalConsole::followResize() {
         return;
     }
     if (size.ws_col < kColumns || size.ws_row < kRows) {
+        options_.leaveScreenOnClose = false;  // it would not fit
         close();
         std::cerr << tooSmallMessage(size.ws_col, size.ws_row) << std::endl;
         std::exit(1);
