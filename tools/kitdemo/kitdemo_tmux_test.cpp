@@ -42,6 +42,7 @@ class TmuxSession {
 
     std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
     std::string capture() const { return run(tmux() + " capture-pane -p -J -S -100 -t demo"); }
+    std::string captureWithColours() const { return run(tmux() + " capture-pane -p -e -t demo"); }
     std::string format(const std::string& f) const {
         return run(tmux() + " display-message -p -t demo '" + f + "'");
     }
@@ -93,6 +94,9 @@ TEST(KitDemoInTmux, DrawsTheMenuHandlesKeysAndRestoresTheTerminal) {
 
     session.keys("Down Enter");  // Yes/no question, preset yes
     ASSERT_TRUE(session.waitFor("ARE YOU SURE? Y")) << session.capture();
+    // Yellow on red, the answer bright white on red: the PC colours reach the terminal.
+    EXPECT_NE(session.captureWithColours().find("\x1b[93m\x1b[41mARE YOU SURE? \x1b[97mY"),
+              std::string::npos);
     session.keys("n");
     ASSERT_TRUE(session.waitFor("ANSWER: NO")) << session.capture();
 
