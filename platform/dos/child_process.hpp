@@ -33,8 +33,14 @@ class TerminalHandoff {
 class ProcessRunner {
   public:
     virtual ~ProcessRunner() = default;
+    // The child uses the terminal.
     virtual ChildOutcome run(const std::string& program,
                              const std::vector<std::string>& arguments) = 0;
+    // The child's standard output and error are collected into output (its input is empty),
+    // so that the caller can show them on its own screen; for programs that only report.
+    virtual ChildOutcome runCollectingOutput(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             std::string& output) = 0;
 };
 
 // Starts real processes.
@@ -43,6 +49,9 @@ class SystemProcessRunner : public ProcessRunner {
     explicit SystemProcessRunner(TerminalHandoff* handoff = nullptr) : handoff_(handoff) {}
     ChildOutcome run(const std::string& program,
                      const std::vector<std::string>& arguments) override;
+    ChildOutcome runCollectingOutput(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     std::string& output) override;
 
   private:
     TerminalHandoff* handoff_;
@@ -63,9 +72,13 @@ class RecordingProcessRunner : public ProcessRunner {
     explicit RecordingProcessRunner(ProcessRunner* passOn = nullptr) : passOn_(passOn) {}
     ChildOutcome run(const std::string& program,
                      const std::vector<std::string>& arguments) override;
+    ChildOutcome runCollectingOutput(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     std::string& output) override;
 
     std::vector<Start> starts;
     std::vector<ChildOutcome> outcomes;  // handed out front to back
+    std::vector<std::string> outputs;    // likewise, for collecting runs
 
   private:
     ProcessRunner* passOn_;

@@ -65,6 +65,19 @@ TEST_F(ChildProcessTest, StartErrorsMapToTheirCodes) {
     EXPECT_EQ(handoff.resumed, 3) << "the terminal comes back after a failed start too";
 }
 
+TEST_F(ChildProcessTest, OutputCanBeCollectedInsteadOfShown) {
+    const auto program =
+        script("TALKER", "echo out; echo err >&2; read x && echo got input; exit 3");
+    std::string output;
+    const auto outcome = runner.runCollectingOutput(program, {}, output);
+    ASSERT_TRUE(outcome.started());
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(output, "out\nerr\n") << "no input reaches the child";
+    EXPECT_EQ(handoff.suspended, 0) << "the terminal stays the workbench's";
+    EXPECT_EQ(runner.runCollectingOutput(dir.file("MISSING"), {}, output).startError,
+              kErrorFileNotFound);
+}
+
 TEST(RecordingProcessRunner, RecordsStartsAndHandsOutOutcomes) {
     RecordingProcessRunner runner;
     runner.outcomes = {ChildOutcome{0, 2}};
