@@ -19,7 +19,7 @@ bool ConvertedQuotes::atEnd() {
 }
 
 void ConvertedQuotes::next() {
-    std::string line;
+    std::string& line = line_;  // kept between calls: no allocation per line
     while (!exhausted_) {
         if (atEnd()) {
             exhausted_ = true;

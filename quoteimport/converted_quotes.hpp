@@ -36,6 +36,7 @@ class ConvertedQuotes : public QuoteCursor {
     bool atEnd();
 
     std::ifstream in_;
+    std::string line_;
     RecordBytes current_{};
     std::string yearDigits_;
     int year_ = 0;

@@ -1,8 +1,8 @@
 #include "quoteimport/quote_line.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 #include "runtime/formats/real6.hpp"
 
@@ -10,21 +10,27 @@ namespace quoteimport {
 
 namespace {
 
-std::vector<std::string_view> tokens(std::string_view line) {
-    std::vector<std::string_view> out;
+// Tokens 0..9; later ones are not used. Missing tokens are empty.
+using Tokens = std::array<std::string_view, 10>;
+
+Tokens tokens(std::string_view line) {
+    Tokens out{};
     std::size_t begin = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i <= line.size() && n < out.size(); ++i) {
         if (i == line.size() || line[i] == ',' || line[i] == '/' || line[i] == ':') {
-            out.push_back(line.substr(begin, i - begin));
+            out[n++] = line.substr(begin, i - begin);
             begin = i + 1;
         }
     }
     return out;
 }
 
-std::string padded(std::string_view token) {
-    std::string text = token.size() == 1 ? "0" : "";
-    return text.append(token);
+void appendPadded(std::string& text, std::string_view token) {
+    if (token.size() == 1) {
+        text += '0';
+    }
+    text.append(token);
 }
 
 double decimal(std::string_view token) {
@@ -56,25 +62,26 @@ int fullYear(int twoDigitYear) {
 }
 
 std::optional<ConvertedQuote> parseConvertedLine(std::string_view line) {
-    const auto t = tokens(line);
-    auto token = [&t](std::size_t i) { return i < t.size() ? t[i] : std::string_view{}; };
-    const std::string_view year = token(3);
+    const Tokens token = tokens(line);
+    const std::string_view year = token[3];
     if (year.empty() || year.size() > 2 || !isDigit(year[0]) ||
         (year.size() == 2 && !isDigit(year[1]))) {
         return std::nullopt;
     }
     ConvertedQuote quote;
-    quote.yearDigits = padded(year);
-    quote.year = fullYear(std::stoi(quote.yearDigits));
-    const std::string century = quote.year < 2000 ? "19" : "20";
-    std::string stamp = century + quote.yearDigits + padded(token(1)) + padded(token(2)) +
-                        padded(token(4)) + padded(token(5));
-    stamp.resize(std::min<std::size_t>(stamp.size(), 12));
-    quote.record.timestamp = stamp;
-    quote.record.last = decimal(token(6));
-    quote.record.high = decimal(token(7));
-    quote.record.low = decimal(token(8));
-    quote.record.volume = decimal(token(9));
+    appendPadded(quote.yearDigits, year);
+    quote.year = fullYear((quote.yearDigits[0] - '0') * 10 + (quote.yearDigits[1] - '0'));
+    std::string stamp = quote.year < 2000 ? "19" : "20";
+    stamp.reserve(40);
+    stamp += quote.yearDigits;
+    for (std::size_t i : {1, 2, 4, 5}) {
+        appendPadded(stamp, token[i]);
+    }
+    quote.record.timestamp = std::string_view(stamp).substr(0, 12);
+    quote.record.last = decimal(token[6]);
+    quote.record.high = decimal(token[7]);
+    quote.record.low = decimal(token[8]);
+    quote.record.volume = decimal(token[9]);
     return quote;
 }
 

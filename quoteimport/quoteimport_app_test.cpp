@@ -112,7 +112,7 @@ TEST(QuoteImportCommands, EmptyOrOverlongStockListsAreRefused) {
     EXPECT_TRUE(r.out.ends_with("\n!!! NO STOCKS LISTED IN THE \"STOCKS.DAT\" FILE !!!\n"));
     std::string list;
     for (int i = 0; i < 16; ++i) {
-        list += "S" + std::to_string(i) + "---- 0630 1300\n";
+        list.append("S").append(std::to_string(i)).append("---- 0630 1300\n");
     }
     dir.write("STOCKS.DAT", list);
     r = runImport(dir, {"05"});
