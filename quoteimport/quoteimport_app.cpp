@@ -1,9 +1,8 @@
 #include "quoteimport/quoteimport_app.hpp"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <optional>
 
 #include "quoteimport/command_interpreter.hpp"
 #include "quoteimport/converted_quotes.hpp"
