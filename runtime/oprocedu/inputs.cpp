@@ -143,12 +143,25 @@ Outcome Runtime::readRawInput(int n) {
     if (!input.isOpen()) {
         return notOpen("raw input " + std::to_string(n));
     }
-    formats::QuoteRecord::Bytes bytes;
-    if (auto ok = input.file->read(input.position, bytes); !ok) {
-        return runError(ok.error(), kReadError);
+    // The alignment reads the held record and the one after it at every step, and the
+    // chartable reads one of them again: the last two decoded records are kept.
+    auto& cache = input.decoded;
+    auto* hit = cache[0].position == input.position   ? &cache[0]
+                : cache[1].position == input.position ? &cache[1]
+                                                      : nullptr;
+    if (hit == nullptr) {
+        formats::QuoteRecord::Bytes bytes;
+        if (auto ok = input.file->read(input.position, bytes); !ok) {
+            return runError(ok.error(), kReadError);
+        }
+        hit = &cache[input.nextSlot];
+        input.nextSlot ^= 1;
+        decodeMarket(bytes, hit->record);
+        hit->stamp = stampOf(hit->record);
+        hit->position = input.position;
     }
-    decodeMarket(bytes, *market_);
-    latestRaw_ = stampOf(*market_);
+    *market_ = hit->record;
+    latestRaw_ = hit->stamp;
     return std::nullopt;
 }
 

@@ -7,9 +7,7 @@ namespace oprocedu {
 static_assert(sizeof(oprocedu_market::timestamp) == formats::PString<12>::kSize);
 
 Stamp stampOf(const oprocedu_market& market) {
-    const std::size_t length =
-        market.timestamp[0] < Stamp::kLength ? market.timestamp[0] : Stamp::kLength;
-    return Stamp(std::string_view(reinterpret_cast<const char*>(market.timestamp + 1), length));
+    return Stamp::fromField(market.timestamp);
 }
 
 void setStamp(oprocedu_market& market, const Stamp& stamp) {

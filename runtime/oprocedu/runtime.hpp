@@ -71,6 +71,14 @@ class Runtime {
         std::string name;  // base name, for reopening in the next year
         std::int64_t position = 0;
         bool ended = false;
+        // Records already decoded (raw inputs), by position; -1 is none.
+        struct Decoded {
+            std::int64_t position = -1;
+            oprocedu_market record{};
+            Stamp stamp;
+        };
+        std::array<Decoded, 2> decoded{};
+        int nextSlot = 0;
         bool isOpen() const { return file.has_value(); }
     };
     enum class Match { Match, Ahead, Behind };
@@ -96,6 +104,7 @@ class Runtime {
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
     Match matchCurrent();
+    Match matchWholeStamps(const Stamp& record);
     Outcome alignRawInputs();
     Outcome advanceClock();
     Outcome advanceAlongMarket();

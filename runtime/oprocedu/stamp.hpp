@@ -96,6 +96,13 @@ int numberAt(std::string_view text, std::size_t first, std::size_t count);
 // at 0000 of that date (match windows of records stamped just after midnight).
 Stamp addMinutes(const Stamp& stamp, int minutes);
 
+// Minutes after midnight of a stamp's time of day.
+int minutesOf(const Stamp& stamp);
+
+// The time key (Stamp::timeKey) of the time of day `minutes` after midnight, as addMinutes
+// writes it: held at 0000 below, at 9959 above.
+std::uint32_t timeKeyOf(int minutes);
+
 // The calendar day after the stamp's date at the given HHMM. Leap years are every fourth.
 Stamp nextDay(const Stamp& stamp, std::string_view timeOfDay);
 

@@ -37,6 +37,9 @@ Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
 // Where the record in marketdata lies from the current step, within the tolerance.
 Runtime::Match Runtime::matchCurrent() {
     const Stamp record = stampOf(*market_);
+    if (record.complete() && current_.complete()) {
+        return matchWholeStamps(record);
+    }
     const Stamp hi = addMinutes(record, tolerance_);
     const Stamp lo = addMinutes(record, -tolerance_);
     const Stamp& c = current_;
@@ -48,6 +51,26 @@ Runtime::Match Runtime::matchCurrent() {
         return Match::Match;
     }
     if (c < hi || c.dateKey() < lo.dateKey()) {
+        return Match::Ahead;
+    }
+    return Match::Behind;
+}
+
+// The same on whole stamps, in numbers: lo and hi carry the record's date and differ from it
+// only in the time of day.
+Runtime::Match Runtime::matchWholeStamps(const Stamp& record) {
+    const std::uint64_t recordDate = record.dateKey(), date = current_.dateKey();
+    const std::uint32_t time = current_.timeKey();
+    const int minutes = minutesOf(record);
+    const std::uint32_t hi = timeKeyOf(minutes + tolerance_);
+    const std::uint32_t lo = timeKeyOf(minutes - tolerance_);
+    dateDiffers_ = chartType() == ChartType::Market && date != recordDate;
+    const bool fromLo = recordDate < date || (recordDate == date && lo <= time);
+    const bool toHi = date < recordDate || (date == recordDate && time <= hi);
+    if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
+        return Match::Match;
+    }
+    if (date < recordDate || (date == recordDate && time < hi)) {
         return Match::Ahead;
     }
     return Match::Behind;
