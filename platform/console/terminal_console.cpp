@@ -255,6 +255,9 @@ void TerminalConsole::suspend() {
     setMouseReporting(false);
     endwin();
     std::cout.rdbuf(previousCout_);  // the terminal is the child's: nothing of ours on it
+    if (options_.guardProcess) {
+        holdInterruptsForChild(true);
+    }
     suspended_ = true;
 }
 
@@ -263,6 +266,9 @@ void TerminalConsole::resume() {
         return;
     }
     suspended_ = false;
+    if (options_.guardProcess) {
+        holdInterruptsForChild(false);
+    }
     std::cout.rdbuf(&output());
     resized = 1;  // the child may have left the terminal at another size
     clearok(curscr, TRUE);

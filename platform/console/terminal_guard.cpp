@@ -43,6 +43,15 @@ void onSignal(int sig) {
     std::raise(sig);
 }
 
+void onInterruptWhileAway(int) {}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
 void restoreNow() {
     GuardState& s = state();
     if (s.armed && s.restore != nullptr) {
@@ -75,11 +84,8 @@ void armTerminalGuard(void (*restore)(), int outFd, int ttyFd, const termios& sa
         s.atexitRegistered = true;
     }
     s.previousTerminate = std::set_terminate(onTerminate);
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
     for (int sig : kFatalSignals) {
-        sigaction(sig, &action, nullptr);
+        install(sig, onSignal);
     }
     s.armed = 1;
 }
@@ -91,6 +97,15 @@ void disarmTerminalGuard() {
         std::signal(sig, SIG_DFL);
     }
     std::set_terminate(s.previousTerminate);
+}
+
+void holdInterruptsForChild(bool hold) {
+    if (!state().armed) {
+        return;
+    }
+    for (int sig : {SIGINT, SIGQUIT}) {
+        install(sig, hold ? onInterruptWhileAway : onSignal);
+    }
 }
 
 }  // namespace console

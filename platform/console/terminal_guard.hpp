@@ -17,4 +17,9 @@ void armTerminalGuard(void (*restore)(), int outFd, int ttyFd, const termios& sa
 // Disarms it again (the console closed normally).
 void disarmTerminalGuard();
 
+// While a child program has the terminal, Ctrl+C and Ctrl+\ are the child's: the program
+// itself keeps running. A handler that does nothing (rather than ignoring the signals)
+// lets a child started meanwhile get the default action back when it executes.
+void holdInterruptsForChild(bool hold);
+
 }  // namespace console

@@ -111,6 +111,31 @@ TEST(KitDemoInTmux, DrawsTheMenuHandlesKeysAndRestoresTheTerminal) {
     EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
 }
 
+TEST(KitDemoInTmux, AChildProgramGetsTheTerminalAndTheScreenComesBack) {
+    if (!haveTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testsupport::TempDir dir;
+    TmuxSession session(80, 25, demoCommand(dir.file("pid")));
+    ASSERT_TRUE(session.waitFor("Bounce-bar menu")) << session.capture();
+    session.keys("Left Left");  // the Screen heading
+    ASSERT_TRUE(session.waitFor("Child program")) << session.capture();
+    session.keys("Down Down Enter");
+    ASSERT_TRUE(session.waitFor("A child program has the terminal now.")) << session.capture();
+    EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+    session.keys("Enter");  // the child ends
+    ASSERT_TRUE(session.waitFor("THE SCREEN IS BACK")) << session.capture();
+    EXPECT_NE(session.capture().find("Menus       Input       Screen"), std::string::npos);
+    EXPECT_EQ(session.format("#{alternate_on}"), "1\n");
+
+    // Ctrl+C while the child runs ends the child, not the program.
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("A child program has the terminal now.")) << session.capture();
+    session.keys("C-c");
+    ASSERT_TRUE(session.waitFor("THE SCREEN IS BACK")) << session.capture();
+    EXPECT_EQ(session.capture().find("EXIT="), std::string::npos);
+}
+
 TEST(KitDemoInTmux, ASignalStillRestoresTheTerminal) {
     if (!haveTmux()) {
         GTEST_SKIP() << "tmux is not installed";
