@@ -2,6 +2,8 @@
 // sound() from its own thread, and is paused while silent; delays are plain sleeps.
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,9 +18,34 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr Sint16 kAmplitude = 4000;
 
+// Sound libraries below SDL report a missing sound card on standard error, which would
+// land in the middle of the text screen; while the device opens, that goes nowhere.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+        int devNull = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && devNull >= 0) {
+            ::dup2(devNull, STDERR_FILENO);
+        }
+        if (devNull >= 0) {
+            ::close(devNull);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+
+  private:
+    int saved_;
+};
+
 class SdlSpeaker : public Speaker {
   public:
     SdlSpeaker() {
+        QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return;  // no audio: silent
         }
