@@ -16,7 +16,8 @@
 namespace testsupport {
 
 struct HeadlessWorkbench {
-    HeadlessWorkbench() {
+    // Programs are only recorded, or recorded and then really started by passOn.
+    explicit HeadlessWorkbench(dos::ProcessRunner* passOn = nullptr) : programs(passOn) {
         readStyle.escCancels = false;
         readStyle.answer = {formats::WHITE, formats::RED};
     }

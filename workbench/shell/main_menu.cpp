@@ -1,6 +1,7 @@
 #include "workbench/shell/main_menu.hpp"
 
-#include "platform/kit/datetime.hpp"
+#include "workbench/chartables/chart_list_screens.hpp"
+#include "workbench/chartables/chartable_sources_screen.hpp"
 #include "workbench/shell/dos_shell.hpp"
 #include "workbench/shell/outside_programs.hpp"
 #include "workbench/shell/settings_files.hpp"
@@ -12,10 +13,8 @@ namespace {
 
 using console::Colors;
 
-constexpr Colors kStatusColors{formats::BLACK, formats::LIGHTGRAY};
 constexpr Colors kScreenColors{formats::WHITE, formats::BLACK};
 constexpr Colors kBannerColors{formats::GREEN, formats::BLACK};
-constexpr int kTimeColumn = 68;
 constexpr std::string_view kReturnName = "ORLENTA";
 constexpr std::string_view kNotBuilt = "THIS PICK IS NOT AVAILABLE IN THIS VERSION - PRESS ANY KEY";
 
@@ -79,13 +78,6 @@ MenuPick menuPickAt(kit::MenuPosition position) {
     return table[position.main - 1][position.sub - 1];
 }
 
-void drawStatus(console::Screen& screen, int level) {
-    const std::tm now = kit::localNow();
-    screen.writeCentered(1, kit::dateText(now), kStatusColors);
-    screen.write(kTimeColumn, 25, kit::timeText(now), kStatusColors);
-    screen.writeCentered(25, "LEVEL=" + std::to_string(level), kStatusColors);
-}
-
 OrFatal<int> runMainMenu(Devices& devices, Session& session) {
     auto& console = devices.console;
     auto& screen = console.screen();
@@ -93,9 +85,7 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
     for (;;) {
         screen.setCursorVisible(false);
         screen.clear(1, 1, 80, 25, kScreenColors);
-        std::string escapeLine(kEscapeLine);
-        escapeLine.resize(80, ' ');
-        screen.write(1, 25, escapeLine, kStatusColors);
+        drawEscapeLine(screen);
         console.setIdleHook([&] { drawStatus(screen, session.level); });
 
         menu.run(console, session.menu);
@@ -121,11 +111,21 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 }
                 screen.setCursorVisible(false);
                 break;
+            case MenuPick::AddChartables:
+                if (auto ok = addChartables(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
+            case MenuPick::DeleteChartables:
+                if (auto ok = deleteChartables(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
+            case MenuPick::Chartables:
+                runChartableSources(devices, session);
+                break;
             case MenuPick::Setup:
             case MenuPick::ProfitStats:
-            case MenuPick::AddChartables:
-            case MenuPick::DeleteChartables:
-            case MenuPick::Chartables:
             case MenuPick::RawData:
             case MenuPick::DoChart:
                 notAvailable(devices);

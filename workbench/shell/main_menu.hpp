@@ -7,6 +7,7 @@
 
 #include "platform/kit/pulldown_menu.hpp"
 #include "workbench/common/fatal.hpp"
+#include "workbench/common/status_line.hpp"
 #include "workbench/shell/workbench_context.hpp"
 
 namespace workbench {
@@ -15,7 +16,6 @@ namespace workbench {
 const std::array<std::string, 15>& mainMenuDefinition();
 kit::MenuStyle mainMenuStyle();
 
-inline constexpr std::string_view kEscapeLine = "ESC = EXIT NO CHANGE";
 inline constexpr std::string_view kVersionBanner = "Version 1.0";
 
 // The headings and picks by their place in the definition.
@@ -33,9 +33,6 @@ enum class MenuPick {
     None
 };
 MenuPick menuPickAt(kit::MenuPosition position);
-
-// Writes the date, the time and "LEVEL=" on the status rows (the idle hook of the menu).
-void drawStatus(console::Screen& screen, int level);
 
 // Runs the menu until Quit: the exit code to end with, or what ended the program.
 OrFatal<int> runMainMenu(Devices& devices, Session& session);

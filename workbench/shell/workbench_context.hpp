@@ -16,9 +16,10 @@
 #include "runtime/formats/chart_list_record.hpp"
 #include "runtime/formats/level_settings.hpp"
 #include "workbench/common/notices.hpp"
-#include "workbench/shell/shell_io.hpp"
 
 namespace workbench {
+
+class ShellIo;  // where the DOS shell talks to the user (shell_io.hpp)
 
 struct Devices {
     console::Console& console;

@@ -1,0 +1,17 @@
+#pragma once
+// Edit chartables, Chartables: making a new chartable source from the template, choosing
+// one, editing it in the text editor and compiling it with the level's compiler, which
+// installs the compiled program under the name the chart build starts.
+
+#include "workbench/common/fatal.hpp"
+#include "workbench/shell/workbench_context.hpp"
+
+namespace workbench {
+
+// Runs until Quit or Esc in the first menu; the screen is cleared and type-ahead flushed.
+void runChartableSources(Devices& devices, const Session& session);
+
+// The edit-and-compile cycle for a source picked from the chartables directory.
+void editAndCompile(Devices& devices, const Session& session, const std::string& pickedName);
+
+}  // namespace workbench

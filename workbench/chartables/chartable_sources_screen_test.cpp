@@ -1,0 +1,164 @@
+#include "workbench/chartables/chartable_sources_screen.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/headless_workbench.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "workbench/chartables/chartable_source.hpp"
+
+namespace workbench {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using namespace console::keys;
+
+class ChartableSourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        session.settings.chartablesPath = charts.prefix();
+        session.settings.timeIncrement = "05";
+        session.settings.description = "MY LEVEL";
+        session.settings.compilerName = compiler;
+        work.write("TPC.EXE", std::string("compiler stand-in"));
+    }
+    void keys(std::initializer_list<console::Key> ks) {
+        for (auto k : ks) {
+            w.console.pushKey(k);
+        }
+    }
+    void text(const std::string& t) { w.console.pushText(t); }
+    std::string screenText() const { return w.console.screenText(); }
+
+    testsupport::TempDir work;
+    testsupport::WorkingDirectory inWork{work.path()};
+    testsupport::TempDir charts;
+    std::string compiler = work.file("TPC.EXE");
+    testsupport::HeadlessWorkbench w;
+    Session session;
+};
+
+TEST_F(ChartableSourcesTest, NewMarketSourceIsTheTemplateThenOfferedInThePicker) {
+    text("NMsp_m");
+    keys({Enter, Esc});  // name entered; Esc in the picker
+    text("Q");
+    runChartableSources(w.devices, session);
+    const auto bytes = charts.read("SP_M---P.05M");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), sourceTemplate("SP_M---P.05M", 'M'));
+    EXPECT_EQ(w.warningBeeps(), 0);
+    EXPECT_TRUE(w.programs.starts.empty());
+}
+
+TEST_F(ChartableSourcesTest, RefusedNamesBeepAndMakeNothing) {
+    charts.write("STOCAS-P.05I", std::string("my own work"));
+    text("NI../x");
+    keys({Enter});  // refused: back to the first menu
+    text("NI");
+    keys({Enter});  // empty: refused
+    text("NIstocas");
+    keys({Enter, Esc});  // exists: beep, kept, picker shown
+    text("NQ");          // Quit in the second menu asks no name
+    text("Q");
+    runChartableSources(w.devices, session);
+    EXPECT_EQ(w.warningBeeps(), 3);
+    EXPECT_EQ(charts.read("STOCAS-P.05I").size(), 11u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(charts.path()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(charts.path().parent_path() / "X------P.05I"));
+}
+
+TEST_F(ChartableSourcesTest, EditCompileAndInstall) {
+    charts.write("SP_M---P.05M", sourceTemplate("SP_M---P.05M", 'M'));
+    charts.write("SP_M---C.05M", std::string("old program"));
+    charts.write("SP_M---P.EXE", std::string("new program"));  // as the compiler leaves it
+    w.programs.outputs = {"Compiling SP_M---P.05M\n"};
+    text("M");
+    keys({Enter, Enter, Enter});  // first source, sure (yes), compile (yes)
+    text("Q");
+    runChartableSources(w.devices, session);
+
+    const std::string source = charts.file("SP_M---P.05M");
+    ASSERT_EQ(w.programs.starts.size(), 2u);
+    EXPECT_EQ(w.programs.starts[0].program, "./OEDIT.EDI");
+    EXPECT_EQ(w.programs.starts[0].arguments, std::vector<std::string>{source});
+    EXPECT_EQ(w.programs.starts[1].program, compiler);
+    EXPECT_EQ(w.programs.starts[1].arguments,
+              (std::vector<std::string>{"/E", charts.prefix(), source}));
+    EXPECT_EQ(
+        w.interpreter.log(),
+        (std::vector<std::string>{" /C ERASE " + charts.file("SP_M---C.05M"),
+                                  " /C RENAME " + charts.file("SP_M---P.EXE") + " SP_M---C.05M"}));
+    EXPECT_EQ(charts.read("SP_M---C.05M").size(), 11u) << "the new program is installed";
+    EXPECT_FALSE(fs::exists(charts.file("SP_M---P.EXE")));
+}
+
+TEST_F(ChartableSourcesTest, FailedCompileWaitsAndKeepsTheOldProgram) {
+    charts.write("SP_M---P.05M", sourceTemplate("SP_M---P.05M", 'M'));
+    charts.write("SP_M---C.05M", std::string("old program"));
+    w.programs.outcomes = {{0, 0}, {0, 1}};
+    w.programs.outputs = {"SP_M---P.05M(9,4) Error: syntax error\n"};
+    text("M");
+    keys({Enter, Enter, Enter});
+    // Stop at the key wait to see the screen.
+    EXPECT_THROW(runChartableSources(w.devices, session), console::ScriptExhausted);
+    EXPECT_THAT(screenText(), HasSubstr("Error: syntax error"));
+    EXPECT_THAT(screenText(),
+                HasSubstr("#### DONE WITH COMPILE ####" + charts.file("SP_M---P.05M")));
+    EXPECT_THAT(screenText(), HasSubstr("!!!! PRESS ANY KEY TO CONTINUE !!!!!!"));
+    EXPECT_TRUE(w.interpreter.log().empty());
+    EXPECT_EQ(charts.read("SP_M---C.05M").size(), 11u);
+}
+
+TEST_F(ChartableSourcesTest, MissingCompilerIsSaid) {
+    session.settings.compilerName = work.file("NOPE.EXE");
+    charts.write("MACD---P.05I", sourceTemplate("MACD---P.05I", 'I'));
+    text("I");
+    keys({Enter, Enter});
+    EXPECT_THROW(runChartableSources(w.devices, session), console::ScriptExhausted);
+    EXPECT_THAT(screenText(), HasSubstr("0#### DONE WITH EDIT ####" + charts.file("MACD---P.05I")));
+    EXPECT_THAT(screenText(), HasSubstr("CAN'T FINE THE COMPILER - " + work.file("NOPE.EXE")));
+    ASSERT_EQ(w.programs.starts.size(), 1u) << "only the editor ran";
+}
+
+TEST_F(ChartableSourcesTest, NoToAreYouSureStartsNothing) {
+    charts.write("MACD---P.05I", sourceTemplate("MACD---P.05I", 'I'));
+    text("I");
+    keys({Enter});
+    text("NQ");
+    runChartableSources(w.devices, session);
+    EXPECT_TRUE(w.programs.starts.empty());
+}
+
+TEST_F(ChartableSourcesTest, HeaderAndMenu) {
+    EXPECT_THROW(runChartableSources(w.devices, session), console::ScriptExhausted);
+    EXPECT_EQ(w.console.screen().text(23, 3, 34), "SELECT CHARTABLE TO EDIT & COMPILE");
+    EXPECT_EQ(w.console.colorsAt(23, 3), (console::Colors{formats::BLACK, formats::LIGHTGRAY}));
+    EXPECT_EQ(w.console.screen().text(36, 4, 8), "MY LEVEL");
+    for (const char* item : {"NEW", "Market", "Indicators", "Profit", "Quit", "CHARTABLE TYPE"}) {
+        EXPECT_THAT(screenText(), HasSubstr(item));
+    }
+}
+
+// The real compiler driver turns a template written by NEW into an installed program.
+TEST_F(ChartableSourcesTest, RealCompileOfANewSource) {
+    dos::SystemProcessRunner system;
+    testsupport::HeadlessWorkbench real(&system);
+    session.settings.compilerName = TPC_PROGRAM;
+    real.console.pushText("NPmyrule");
+    real.console.pushKey(Enter);
+    real.console.pushKey(Enter);  // the new source is the only one
+    real.console.pushKey(Enter);  // sure
+    real.console.pushKey(Enter);  // compile
+    real.console.pushText("Q");
+    runChartableSources(real.devices, session);
+    struct stat st {};
+    ASSERT_EQ(::stat(charts.file("MYRULE-C.05P").c_str(), &st), 0) << real.console.screenText();
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+    EXPECT_FALSE(fs::exists(charts.file("MYRULE-P.EXE")));
+}
+
+}  // namespace
+}  // namespace workbench
