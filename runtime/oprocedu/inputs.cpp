@@ -66,6 +66,7 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
     }
     input.file = std::move(*file);
     input.name = std::string(name);
+    noteOpenInputs();
     return std::nullopt;
 }
 
@@ -90,10 +91,12 @@ Outcome Runtime::openRaw(int n, std::string_view name) {
         auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
         if (file) {
             input.file = std::move(*file);
+            noteOpenInputs();
             return std::nullopt;
         }
         if (year_ >= endYear) {
             noRawData_ = true;
+            noteOpenInputs();
             return std::nullopt;
         }
         ++year_;
@@ -114,7 +117,7 @@ Outcome Runtime::readMarketAt(std::int64_t position) {
         decodeMarket(bytes, decodedMarket_);
         decodedPosition_ = position;
     }
-    *market_ = decodedMarket_;
+    copyMarket(*market_, decodedMarket_);
     return std::nullopt;
 }
 
@@ -160,7 +163,7 @@ Outcome Runtime::readRawInput(int n) {
         hit->stamp = stampOf(hit->record);
         hit->position = input.position;
     }
-    *market_ = hit->record;
+    copyMarket(*market_, hit->record);
     latestRaw_ = hit->stamp;
     return std::nullopt;
 }

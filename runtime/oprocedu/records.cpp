@@ -16,6 +16,14 @@ void setStamp(oprocedu_market& market, const Stamp& stamp) {
     std::memcpy(market.timestamp + 1, text.data(), text.size());
 }
 
+void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
+    std::memcpy(to.timestamp, from.timestamp, sizeof to.timestamp);
+    to.last = from.last;
+    to.high = from.high;
+    to.low = from.low;
+    to.volume = from.volume;
+}
+
 void decodeMarket(std::span<const std::uint8_t> bytes, oprocedu_market& market) {
     const auto record = formats::QuoteRecord::decode(bytes);
     std::memcpy(market.timestamp, record.timestamp.raw().data(), sizeof market.timestamp);

@@ -17,6 +17,10 @@ namespace oprocedu {
 Stamp stampOf(const oprocedu_market& market);
 void setStamp(oprocedu_market& market, const Stamp& stamp);
 
+// A field-wise copy: its loads match the stores of decodeMarket, so a record copied right
+// after it was decoded does not wait for them.
+void copyMarket(oprocedu_market& to, const oprocedu_market& from);
+
 void decodeMarket(std::span<const std::uint8_t> bytes, oprocedu_market& market);
 std::expected<formats::QuoteRecord::Bytes, formats::Real6Error> encodeMarket(
     const oprocedu_market& market);

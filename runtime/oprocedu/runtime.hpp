@@ -113,6 +113,7 @@ class Runtime {
     Outcome nexttimeIndicator();
     Outcome nexttimeProfit();
     bool allRawEnded() const;
+    void noteOpenInputs();
     bool insideIndicatorWindow() const;
     void setYear(int year);
     std::string destination(std::string_view listName) const;
@@ -160,6 +161,9 @@ class Runtime {
     std::int64_t decodedPosition_ = -1;  // at this position
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
+    // Whether any input of a kind is open, so steps skip the loops over none.
+    bool anyIndicatorOpen_ = false;
+    bool anyRawOpen_ = false;
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
 };

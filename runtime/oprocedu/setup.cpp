@@ -193,6 +193,7 @@ Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafil
     for (auto& input : raws_) {
         input = Input{};
     }
+    noteOpenInputs();
     output_.reset();
     // A step length that does not read as a number ("CL") means one step per day.
     stepLength_ = numberAt(increment_, 0, increment_.size());
@@ -334,6 +335,7 @@ Halt Runtime::done() {
     for (auto& input : raws_) {
         input.file.reset();
     }
+    noteOpenInputs();
     if (marketInput_) {
         marketInput_.reset();
     }

@@ -20,14 +20,24 @@ class Stamp {
         length_ = static_cast<std::uint8_t>(text.size() < kLength ? text.size() : kLength);
         std::memcpy(text_.data(), text.data(), length_);
     }
-    // From a length-prefixed field of capacity 12 (13 bytes), as records hold stamps.
+    // From a length-prefixed field of capacity 12 (13 bytes), as records hold stamps. Built
+    // in two words, as it is read again at once (a byte-wise build would stall those reads).
     static Stamp fromField(const unsigned char* field) {
-        Stamp stamp;
-        stamp.length_ = field[0] < kLength ? field[0] : kLength;
-        std::memcpy(stamp.text_.data(), field + 1, kLength);
-        if (stamp.length_ < kLength) {  // bytes past the count carry no meaning
-            std::memset(stamp.text_.data() + stamp.length_, 0, kLength - stamp.length_);
+        const unsigned length = field[0] < kLength ? field[0] : kLength;
+        std::uint64_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, field + 1, sizeof head);
+        std::memcpy(&tail, field + 9, sizeof tail);
+        if (length < 8) {  // bytes past the count carry no meaning: they become 0
+            head &= length == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * length);
+            tail = 0;
+        } else if (length < kLength) {
+            tail &= length == 8 ? 0 : ~std::uint32_t{0} >> (32 - 8 * (length - 8));
         }
+        const std::uint64_t rest = tail | std::uint64_t{length} << 32;
+        Stamp stamp;
+        std::memcpy(stamp.text_.data(), &head, sizeof head);
+        std::memcpy(stamp.text_.data() + 8, &rest, sizeof rest);  // also length_ and unused_
         return stamp;
     }
 
@@ -83,9 +93,13 @@ class Stamp {
         return __builtin_bswap32(v);
     }
 
-    std::array<char, kLength> text_{};
+    // Sixteen bytes in two words, so a stamp moves through registers whole.
+    alignas(8) std::array<char, kLength> text_{};
     std::uint8_t length_ = 0;
+    std::array<std::uint8_t, 3> unused_{};
 };
+
+static_assert(sizeof(Stamp) == 16);
 
 // The decimal value of characters [first, first + count) of a text; text that is missing or
 // not all digits counts as 0, as the settings' own readers take it.

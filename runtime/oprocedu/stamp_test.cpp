@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace oprocedu {
 namespace {
 
@@ -37,6 +39,25 @@ TEST(StampTest, NextDayRollsMonthsAndYearsWithLeapYearsEveryFourth) {
     for (const auto& c : cases) {
         EXPECT_EQ(nextDay(Stamp(c.from), "0930").view(), c.to) << c.from;
     }
+}
+
+TEST(StampTest, FromFieldTakesTheCountedCharactersOnly) {
+    struct Case {
+        std::uint8_t count;
+        const char* text;
+    } cases[] = {{12, "199101020935"}, {0, ""}, {5, "19910"}, {8, "19910102"}, {10, "1991010209"},
+                 {200, "199101020935"}};
+    for (const auto& c : cases) {
+        unsigned char field[13];
+        std::memcpy(field + 1, "199101020935", 12);  // characters past the count too
+        field[0] = c.count;
+        const Stamp stamp = Stamp::fromField(field);
+        EXPECT_EQ(stamp.view(), c.text) << int(c.count);
+        EXPECT_EQ(stamp, Stamp(c.text)) << int(c.count);
+        EXPECT_EQ(stamp <=> Stamp(c.text), std::strong_ordering::equal);
+    }
+    EXPECT_LT(Stamp("1991"), Stamp("19910102"));
+    EXPECT_LT(Stamp("19910102"), Stamp("199101020000"));
 }
 
 TEST(StampTest, PartsAndTextOrder) {

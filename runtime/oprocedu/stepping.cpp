@@ -15,6 +15,17 @@ bool Runtime::allRawEnded() const {
     return true;
 }
 
+void Runtime::noteOpenInputs() {
+    anyIndicatorOpen_ = false;
+    for (const auto& input : indicators_) {
+        anyIndicatorOpen_ = anyIndicatorOpen_ || input.isOpen();
+    }
+    anyRawOpen_ = false;
+    for (const auto& input : raws_) {
+        anyRawOpen_ = anyRawOpen_ || input.isOpen();
+    }
+}
+
 bool Runtime::insideIndicatorWindow() const {
     if (tolerance_ == 0) {
         return true;
@@ -80,6 +91,9 @@ Runtime::Match Runtime::matchWholeStamps(const Stamp& record) {
 // holds the last one before it, or its last record once its data has run out.
 Outcome Runtime::alignRawInputs() {
     offDate_ = true;
+    if (!anyRawOpen_) {
+        return std::nullopt;
+    }
     for (int i = 1; i <= kRawInputs; ++i) {
         Input& input = raws_[static_cast<std::size_t>(i - 1)];
         if (!input.isOpen()) {
@@ -224,7 +238,7 @@ Outcome Runtime::nexttimeIndicator() {
         if (auto halt = alignRawInputs()) {
             return halt;
         }
-        if (!newYear_) {
+        if (!newYear_ && anyIndicatorOpen_) {
             for (auto& input : indicators_) {
                 if (input.isOpen()) {
                     ++input.position;
@@ -255,7 +269,7 @@ Outcome Runtime::nexttimeProfit() {
     outputPosition_ = chartadjust_ == 255 ? 0 : outputPosition_ + 1;
     if (newYear_) {
         outputPosition_ = 0;
-    } else {
+    } else if (anyIndicatorOpen_) {
         for (auto& input : indicators_) {
             if (input.isOpen()) {
                 ++input.position;
