@@ -420,5 +420,17 @@ TEST_F(SetupFormTest, EscLeavesWithoutSavingOnAClearedScreen) {
     expectFilesUnchanged();
 }
 
+TEST_F(SetupFormTest, UnreadableLevelRecordEndsTheProgram) {
+    settingsBefore.resize(3 * LevelSettings::kSize);
+    dir.write("OSYSSET.SET", settingsBefore);
+    freshRun(1);
+    wb->console.pushKey(keys::F5);
+    const auto result = runSetupForm(wb->devices, session);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().line, "BAD SYSTEM SETUP FILE... DELETE \"OSYSSET.SET\"");
+    EXPECT_EQ(result.error().exitCode, 2);
+    expectFilesUnchanged();
+}
+
 }  // namespace
 }  // namespace workbench
