@@ -182,4 +182,21 @@ TEST_F(ChartableRunTest, ValueTooLargeForAFileIsARunTimeError) {
     EXPECT_NE(run.err.find("MYIND-91.05I"), std::string::npos) << run.err;
 }
 
+// Free Pascal's start-up code runs no C++ constructors: a namespace-scope object with one in
+// the library would stay unbuilt in every chartable.
+TEST(ChartableLibraryTest, HasNoStaticConstructors) {
+    const std::string command = "objdump -h '" + std::string(OPROCEDU_LIBRARY) + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string sections;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        sections.append(buffer, n);
+    }
+    ASSERT_EQ(::pclose(pipe), 0) << command;
+    EXPECT_NE(sections.find(".text"), std::string::npos);
+    EXPECT_EQ(sections.find("init_array"), std::string::npos);
+    EXPECT_EQ(sections.find(".ctors"), std::string::npos);
+}
+
 }  // namespace
