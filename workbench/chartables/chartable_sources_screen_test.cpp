@@ -70,29 +70,59 @@ TEST_F(ChartableSourcesTest, RefusedNamesBeepAndMakeNothing) {
     EXPECT_FALSE(fs::exists(charts.path().parent_path() / "X------P.05I"));
 }
 
-TEST_F(ChartableSourcesTest, EditCompileAndInstall) {
+// Stand-in editor and compiler: programs that record their arguments; the compiler writes
+// its output file as a compiler would and ends with the exit code it is given.
+TEST_F(ChartableSourcesTest, EditCompileAndInstallWithStandInPrograms) {
+    auto script = [&](const std::string& name, const std::string& body) {
+        work.write(name, "#!/bin/sh\n" + body + "\n");
+        ::chmod(work.file(name).c_str(), 0755);
+    };
+    script("OEDIT.EDI", "printf '%s|' \"$@\" > edit-args.txt");
+    script("TPC.EXE",
+           "printf '%s|' \"$@\" > compile-args.txt; echo compiled > \"${3%????}.EXE\"; "
+           "echo 'TPC: 1 lines compiled'; exit $(cat compile-code)");
+    work.write("compile-code", std::string("0"));
     charts.write("SP_M---P.05M", sourceTemplate("SP_M---P.05M", 'M'));
     charts.write("SP_M---C.05M", std::string("old program"));
-    charts.write("SP_M---P.EXE", std::string("new program"));  // as the compiler leaves it
-    w.programs.outputs = {"Compiling SP_M---P.05M\n"};
-    text("M");
-    keys({Enter, Enter, Enter});  // first source, sure (yes), compile (yes)
-    text("Q");
-    runChartableSources(w.devices, session);
+
+    dos::SystemProcessRunner system;
+    testsupport::HeadlessWorkbench real(&system);
+    real.console.pushText("M");
+    real.console.pushKey(Enter);  // the source
+    real.console.pushKey(Enter);  // sure
+    real.console.pushKey(Enter);  // compile
+    real.console.pushText("Q");
+    runChartableSources(real.devices, session);
 
     const std::string source = charts.file("SP_M---P.05M");
-    ASSERT_EQ(w.programs.starts.size(), 2u);
-    EXPECT_EQ(w.programs.starts[0].program, "./OEDIT.EDI");
-    EXPECT_EQ(w.programs.starts[0].arguments, std::vector<std::string>{source});
-    EXPECT_EQ(w.programs.starts[1].program, compiler);
-    EXPECT_EQ(w.programs.starts[1].arguments,
-              (std::vector<std::string>{"/E", charts.prefix(), source}));
+    const auto args = [&](const char* name) {
+        const auto bytes = work.read(name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(args("edit-args.txt"), source + "|");
+    EXPECT_EQ(args("compile-args.txt"), "/E|" + charts.prefix() + "|" + source + "|");
+    const auto installed = charts.read("SP_M---C.05M");
+    EXPECT_EQ(std::string(installed.begin(), installed.end()), "compiled\n");
+    EXPECT_FALSE(fs::exists(charts.file("SP_M---P.EXE")));
     EXPECT_EQ(
-        w.interpreter.log(),
+        real.interpreter.log(),
         (std::vector<std::string>{" /C ERASE " + charts.file("SP_M---C.05M"),
                                   " /C RENAME " + charts.file("SP_M---P.EXE") + " SP_M---C.05M"}));
-    EXPECT_EQ(charts.read("SP_M---C.05M").size(), 11u) << "the new program is installed";
-    EXPECT_FALSE(fs::exists(charts.file("SP_M---P.EXE")));
+
+    // The same with the compiler failing: nothing is installed, a key is awaited.
+    work.write("compile-code", std::string("1"));
+    testsupport::HeadlessWorkbench failing(&system);
+    failing.console.pushText("M");
+    failing.console.pushKey(Enter);
+    failing.console.pushKey(Enter);
+    failing.console.pushKey(Enter);
+    failing.console.pushKey(Space);  // the awaited key
+    failing.console.pushText("Q");
+    runChartableSources(failing.devices, session);
+    EXPECT_TRUE(failing.interpreter.log().empty());
+    const auto kept = charts.read("SP_M---C.05M");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "compiled\n");
+    EXPECT_TRUE(fs::exists(charts.file("SP_M---P.EXE"))) << "the new output is left where it is";
 }
 
 TEST_F(ChartableSourcesTest, FailedCompileWaitsAndKeepsTheOldProgram) {

@@ -19,8 +19,9 @@ void drawEscapeLine(console::Screen& screen) {
     screen.write(1, 25, line, kStatusColors);
 }
 
-void drawStatus(console::Screen& screen, int level) {
-    const std::tm now = kit::localNow();
+void drawStatus(console::Screen& screen, int level) { drawStatus(screen, level, kit::localNow()); }
+
+void drawStatus(console::Screen& screen, int level, const std::tm& now) {
     screen.writeCentered(1, kit::dateText(now), kStatusColors);
     screen.write(kTimeColumn, 25, kit::timeText(now), kStatusColors);
     screen.writeCentered(25, "LEVEL=" + std::to_string(level), kStatusColors);

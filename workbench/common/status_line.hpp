@@ -2,6 +2,7 @@
 // The bottom row of the text screens: "ESC = EXIT NO CHANGE", the clock and the level, and
 // the date on the top row.
 
+#include <ctime>
 #include <string_view>
 
 #include "platform/console/screen.hpp"
@@ -12,7 +13,9 @@ inline constexpr std::string_view kEscapeLine = "ESC = EXIT NO CHANGE";
 
 // "ESC = EXIT NO CHANGE" across row 25, black on light gray.
 void drawEscapeLine(console::Screen& screen);
-// The date centred on row 1, the time at column 68 and "LEVEL=" centred on row 25.
+// The date centred on row 1, the time at column 68 and "LEVEL=" centred on row 25, for the
+// given moment or now.
+void drawStatus(console::Screen& screen, int level, const std::tm& now);
 void drawStatus(console::Screen& screen, int level);
 
 }  // namespace workbench

@@ -2,6 +2,7 @@
 
 #include "workbench/chartables/chart_list_screens.hpp"
 #include "workbench/chartables/chartable_sources_screen.hpp"
+#include "workbench/setup/setup_form.hpp"
 #include "workbench/shell/dos_shell.hpp"
 #include "workbench/shell/outside_programs.hpp"
 #include "workbench/shell/settings_files.hpp"
@@ -86,7 +87,7 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
         screen.setCursorVisible(false);
         screen.clear(1, 1, 80, 25, kScreenColors);
         drawEscapeLine(screen);
-        console.setIdleHook([&] { drawStatus(screen, session.level); });
+        console.setIdleHook([&] { drawStatus(screen, session.level, devices.clock()); });
 
         menu.run(console, session.menu);
         screen.write(11, 12, kVersionBanner, kBannerColors);
@@ -124,7 +125,16 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
             case MenuPick::Chartables:
                 runChartableSources(devices, session);
                 break;
-            case MenuPick::Setup:
+            case MenuPick::Setup: {
+                if (auto ok = runSetupForm(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                // The form may have changed the level and left edits in memory.
+                if (auto ok = loadLevel(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
+            }
             case MenuPick::ProfitStats:
             case MenuPick::RawData:
             case MenuPick::DoChart:

@@ -12,7 +12,6 @@ namespace workbench {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 
 class MainMenuTest : public ::testing::Test {
   protected:
@@ -48,6 +47,22 @@ TEST_F(MainMenuTest, FirstStartCreatesTheFilesAndQuitEndsWithCodeZero) {
 
 TEST_F(MainMenuTest, MenuBarStatusLineAndLevel) {
     dir.write("ORLESET.SET", std::vector<std::uint8_t>{3});
+    // A clock that moves on a second each time it is read, from 2:05:00 p.m.
+    std::tm moment{};
+    moment.tm_year = 126;
+    moment.tm_mon = 11;
+    moment.tm_mday = 22;
+    moment.tm_wday = 2;
+    moment.tm_hour = 14;
+    moment.tm_min = 5;
+    int reads = 0;
+    w.devices.clock = [&] {
+        std::tm now = moment;
+        now.tm_sec = reads++;
+        return now;
+    };
+    w.console.pushIdleSecond();
+    w.console.pushIdleSecond();
     w.console.pushIdleSecond();
     w.console.pushText("Q");
     ASSERT_TRUE(run());
@@ -59,10 +74,11 @@ TEST_F(MainMenuTest, MenuBarStatusLineAndLevel) {
     const std::string status = w.console.rowText(25);
     EXPECT_EQ(status.substr(0, 20), "ESC = EXIT NO CHANGE");
     EXPECT_EQ(w.console.screen().text(37, 25, 7), "LEVEL=3");
-    EXPECT_THAT(status.substr(67, 13), MatchesRegex("[ 1][0-9]:[0-5][0-9]:[0-5][0-9] [ap]\\.m\\."));
+    // The hook ran on entering the wait and once for every idle second.
+    EXPECT_GE(reads, 4);
+    EXPECT_EQ(status.substr(67, 13), " 2:05:0" + std::to_string(reads - 1) + " p.m.");
     EXPECT_EQ(w.console.colorsAt(70, 25), (console::Colors{formats::BLACK, formats::LIGHTGRAY}));
-    EXPECT_THAT(w.console.rowText(1),
-                MatchesRegex(".*[A-Z][a-z]+day [A-Z][a-z]+ [0-9]+, [0-9]{4}.*"));
+    EXPECT_EQ(w.console.screen().text(28, 1, 25), "Tuesday December 22, 2026");
     EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{3}) << "Quit stores the level";
 }
 

@@ -4,12 +4,15 @@
 // position).
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 
 #include "platform/console/console.hpp"
 #include "platform/console/console_stream.hpp"
 #include "platform/dos/child_process.hpp"
 #include "platform/dos/command_interpreter.hpp"
 #include "platform/graphics/graphics_device.hpp"
+#include "platform/kit/datetime.hpp"
 #include "platform/kit/prompts.hpp"
 #include "platform/kit/pulldown_menu.hpp"
 #include "platform/speaker/speaker.hpp"
@@ -32,6 +35,8 @@ struct Devices {
     ShellIo& shellIo;
     // How every yes/no question and line input of the workbench looks and behaves.
     kit::ReadStyle readStyle;
+    // The local time the status line shows.
+    std::function<std::tm()> clock = kit::localNow;
 };
 
 struct Session {
