@@ -1,0 +1,169 @@
+// The output year files, the records written to them, and the end of a run.
+
+#include "runtime/formats/indicator_record.hpp"
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/oprocedu/records.hpp"
+#include "runtime/oprocedu/runtime.hpp"
+
+namespace oprocedu {
+
+namespace {
+
+constexpr std::uint8_t kYellow = 14;
+
+}  // namespace
+
+Halt Runtime::realError(formats::Real6Error error, std::string_view what) const {
+    return runError(error == formats::Real6Error::Overflow ? kRealOverflow : kInvalidReal,
+                    std::string(what) + " of " + std::string(current_.view()) + " in " +
+                        destination(datafilename_) + ": " + formats::describe(error));
+}
+
+Outcome Runtime::createOutputYearFile() {
+    setYear(year_);  // the two-digit year of every name follows the year
+    *market_ = oprocedu_market{};
+    indicator_->color = kYellow;
+
+    const std::string path = destination(datafilename_);
+    const ChartType type = chartType();
+    if (type == ChartType::Market) {
+        const formats::QuoteRecord::Bytes empty{};
+        auto file = formats::RecordFile::create(path, empty);
+        if (!file) {
+            return runError(file.error(), kWriteError);
+        }
+        output_ = std::move(*file);
+        outputPosition_ = 0;
+        return flushOutput();
+    }
+    if (type == ChartType::Indicator) {
+        auto bytes = encodeIndicator(*indicator_);
+        if (!bytes) {
+            return realError(bytes.error(), "first indicator record");
+        }
+        auto file = formats::RecordFile::create(path, *bytes);
+        if (!file) {
+            return runError(file.error(), kWriteError);
+        }
+        output_ = std::move(*file);
+    } else {
+        auto file = formats::RecordFile::create(path, formats::IndicatorRecord::kSize);
+        if (!file) {
+            return runError(file.error(), kWriteError);
+        }
+        output_ = std::move(*file);
+    }
+    outputPosition_ = 0;
+    if (auto halt = flushOutput()) {
+        return halt;
+    }
+    if (auto halt = openmarketfile()) {
+        return halt;
+    }
+    if (auto halt = readMarketAt(0)) {
+        return halt;
+    }
+    current_ = stampOf(*market_);
+    return std::nullopt;
+}
+
+// A new year file is on disk from the start, with its first record.
+Outcome Runtime::flushOutput() {
+    if (auto ok = output_->flush(); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    return std::nullopt;
+}
+
+void Runtime::closeOutputs() {
+    if (marketInput_) {
+        (void)marketInput_->close();
+        marketInput_.reset();
+    }
+    if (output_) {
+        (void)output_->close();
+        output_.reset();
+    }
+}
+
+Outcome Runtime::writeMarketRecord() {
+    setStamp(*market_, current_);
+    auto bytes = encodeMarket(*market_);
+    if (!bytes) {
+        return realError(bytes.error(), "market record");
+    }
+    if (auto ok = output_->write(outputPosition_, *bytes); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    ++outputPosition_;
+    return std::nullopt;
+}
+
+Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
+    auto bytes = encodeIndicator(*indicator_);
+    if (!bytes) {
+        return realError(bytes.error(), "indicator record");
+    }
+    if (auto ok = output_->write(position, *bytes); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    return std::nullopt;
+}
+
+Outcome Runtime::writechartdatafile() {
+    const ChartType type = chartType();
+    if (type == ChartType::None) {
+        return failure(msg::wrongFileType(yearFileBase_));
+    }
+    if (!output_) {
+        return runError(kFileNotOpen, "chart data file " + destination(datafilename_) +
+                                          " is not open: the run is complete");
+    }
+    if (type == ChartType::Market) {
+        return writeMarketRecord();
+    }
+    return writeIndicatorRecord(outputPosition_);
+}
+
+Outcome Runtime::repeatPreviousRecord() {
+    formats::IndicatorRecord::Bytes bytes{};
+    if (auto ok = output_->read(outputPosition_ - 1, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    decodeIndicator(bytes, *indicator_);
+    if (auto ok = output_->write(outputPosition_, bytes); !ok) {
+        return runError(ok.error(), kWriteError);
+    }
+    return std::nullopt;
+}
+
+void Runtime::flushAll() {
+    for (auto* file : {&marketInput_, &output_}) {
+        if (*file) {
+            (void)(*file)->flush();
+        }
+    }
+}
+
+Halt Runtime::done() {
+    for (auto& input : indicators_) {
+        input.file.reset();
+    }
+    for (auto& input : raws_) {
+        input.file.reset();
+    }
+    noteOpenInputs();
+    if (marketInput_) {
+        marketInput_.reset();
+    }
+    if (output_) {
+        auto closed = output_->close();
+        output_.reset();
+        if (!closed) {
+            return runError(closed.error(), kWriteError);
+        }
+    }
+    return Halt{kExitComplete, {}};
+}
+
+}  // namespace oprocedu
