@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The workbench in a real terminal (tmux) with a real X display (Xvfb): it starts, shows the
+# menu and its status line, and Quit ends it with exit code 0 and the terminal given back;
+# without a display it stops with the graphics error.
+# WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
+set -euo pipefail
+
+for tool in tmux Xvfb; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+socket="wbtest-$$"
+display=""
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  tmux -L "$socket" capture-pane -p -t wb 2>/dev/null >&2 || true
+  exit 1
+}
+
+# Without a display the start ends at once with the graphics error and exit code 1.
+set +e
+output=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$WORKBENCH" </dev/null 2>/dev/null)
+rc=$?
+set -e
+[[ $rc == 1 ]] || fail "without a display the exit code was $rc"
+[[ $output == "Graphics init error: "* ]] || fail "without a display it said: $output"
+[[ ! -e "$work/ORLESET.SET" ]] || fail "the settings were touched before the graphics check"
+
+for n in $(seq 90 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || fail "no free X display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+
+tmux -L "$socket" new-session -d -s wb -x 100 -y 30 \
+  "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 30"
+
+screen() { tmux -L "$socket" capture-pane -p -t wb; }
+wait_for() {
+  for _ in $(seq 100); do screen | grep -q -- "$1" && return 0; sleep 0.1; done
+  fail "never showed: $1"
+}
+
+wait_for "Items to chart"
+wait_for "LEVEL=1"
+screen | grep -q "ESC = EXIT NO CHANGE" || fail "no escape line"
+screen | grep -q "Quit" || fail "the System picks are not shown"
+
+tmux -L "$socket" send-keys -t wb q
+for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
+[[ -s "$work/rc" ]] || fail "the workbench did not end"
+[[ $(cat "$work/rc") == 0 ]] || fail "exit code $(cat "$work/rc")"
+[[ $(od -An -tu1 "$work/ORLESET.SET" | tr -d ' ') == 1 ]] || fail "the level was not stored"
+[[ $(tmux -L "$socket" display -p -t wb '#{alternate_on}') == 0 ]] || fail "still in the alternate screen"
+[[ $(tmux -L "$socket" display -p -t wb '#{cursor_flag}') == 1 ]] || fail "the cursor stayed hidden"
+echo "workbench in tmux: 1 passed, 0 failed"
