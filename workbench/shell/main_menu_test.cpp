@@ -98,6 +98,19 @@ TEST_F(MainMenuTest, EscDoesNothingAndAPickReopensOnItself) {
     EXPECT_EQ(session.menu, (kit::MenuPosition{1, 5}));
 }
 
+TEST_F(MainMenuTest, QuitStoresALevelChangedInTheSetupForm) {
+    w.console.pushKey(console::keys::Enter);  // System, Setup
+    w.console.pushKey(console::keys::F3);
+    w.console.pushKey(console::keys::Esc);
+    w.console.pushText("Q");
+    auto result = run();
+    ASSERT_TRUE(result) << result.error().line;
+    EXPECT_EQ(session.level, 3);
+    EXPECT_EQ(session.settings.description, "DESCRIPTION FOR 3");
+    EXPECT_EQ(w.console.screen().text(37, 25, 7), "LEVEL=3");
+    EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{3});
+}
+
 TEST_F(MainMenuTest, ChartListEntriesWithoutTheirFileAreDroppedAtStart) {
     ::testing::internal::CaptureStdout();
     auto list = *readChartList(1);
