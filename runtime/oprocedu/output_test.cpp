@@ -95,6 +95,27 @@ TEST_F(IndicatorTest, YearChangeReopensInputsAndRestartsTheOutput) {
     }
 }
 
+TEST_F(IndicatorTest, InputMissingInTheNextYearFailsWithTheNewFileAtItsFirstRecord) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920103";
+    setLevel(level);
+    const auto q91 = dayOfQuotes("19911231", 935, 1600);
+    work.writeMarket("SP_M--91.05M", q91);
+    work.writeMarket("SP_M--92.05M", dayOfQuotes("19920102", 930, 1600));
+    work.writeIndicator("MOVEAV91.05I", std::vector<IndicatorRecord>(q91.size(), {7, kGreen}));
+    ASSERT_FALSE(runtime.howtochart(3, 4, "COPY---P.05I"));
+    ASSERT_FALSE(runtime.openindicatorfile(1, "MOVEAV"));
+    const Halt halt = testing::runLoop(runtime, [](Runtime& r) { return r.readindicatorfile(1); });
+    EXPECT_EQ(halt.exitCode, 2);
+    EXPECT_EQ(halt.message, "Can't OPENINDICATORFILE - " + work.chartPath() + "MOVEAV92.05I");
+    runtime.flushAll();
+    EXPECT_EQ(work.readIndicator("COPY--91.05I"),
+              std::vector<IndicatorRecord>(q91.size(), IndicatorRecord{7, kGreen}));
+    // The value last held, in yellow.
+    EXPECT_EQ(work.readIndicator("COPY--92.05I"), (std::vector<IndicatorRecord>{{7, kYellow}}));
+}
+
 TEST_F(IndicatorTest, MissingMarketYearEndsTheRunAtTheYearEnd) {
     Level level;
     level.start = "19911230";
