@@ -29,8 +29,7 @@ int main() {
     auto speaker = speaker::openSpeaker();
 
     auto& console = **terminal;
-    console::ConsoleStreamBuf textOutput(console.screen());
-    std::optional<console::CoutOnScreen> coutOnScreen(std::in_place, textOutput);
+    std::optional<console::CoutOnScreen> coutOnScreen(std::in_place, console.output());
     workbench::ConsoleHandoff handoff(console);
     dos::SystemProcessRunner programs(&handoff);
     dos::CommandInterpreter interpreter;
@@ -40,8 +39,8 @@ int main() {
     readStyle.escCancels = false;
     readStyle.answer = {formats::WHITE, formats::RED};
 
-    workbench::Devices devices{console,     textOutput, *speaker, **graphics, programs,
-                               interpreter, notices,    shellIo,  readStyle};
+    workbench::Devices devices{console,     *speaker, **graphics, programs,
+                               interpreter, notices,  shellIo,    readStyle};
     workbench::Session session;
     const auto result = workbench::runWorkbench(devices, session);
 

@@ -35,16 +35,15 @@ struct HeadlessWorkbench {
     }
 
     console::HeadlessConsole console;
-    console::ConsoleStreamBuf textOutput{console.screen()};
     speaker::HeadlessSpeaker speaker;
     graphics::HeadlessGraphics graphics;
     dos::RecordingProcessRunner programs;
     dos::CommandInterpreter interpreter;
     workbench::ConsoleNotices notices{console, speaker};
-    workbench::ScreenShellIo shellIo{console, textOutput, programs};
+    workbench::ScreenShellIo shellIo{console, programs};
     kit::ReadStyle readStyle;
-    workbench::Devices devices{console,     textOutput, speaker, graphics, programs,
-                               interpreter, notices,    shellIo, readStyle};
+    workbench::Devices devices{console,     speaker, graphics, programs,
+                               interpreter, notices, shellIo,  readStyle};
 };
 
 }  // namespace testsupport

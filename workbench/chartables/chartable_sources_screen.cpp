@@ -77,7 +77,7 @@ std::optional<std::string> makeNewSource(Devices& devices, const Session& sessio
 void editAndCompile(Devices& devices, const Session& session, const std::string& pickedName) {
     auto& console = devices.console;
     auto& screen = console.screen();
-    std::ostream out(&devices.textOutput);
+    std::ostream out(&devices.console.output());
     const auto& s = session.settings;
     const CompileNames names = compileNames(s.chartablesPath.view(), pickedName);
 

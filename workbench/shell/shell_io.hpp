@@ -31,9 +31,8 @@ class ShellIo {
 // The shell on the screen model, reading keys from the console.
 class ScreenShellIo : public ShellIo {
   public:
-    ScreenShellIo(console::Console& console, console::ConsoleStreamBuf& textOutput,
-                  dos::ProcessRunner& programs)
-        : console_(console), text_(textOutput), programs_(programs) {}
+    ScreenShellIo(console::Console& console, dos::ProcessRunner& programs)
+        : console_(console), text_(console.output()), programs_(programs) {}
 
     void begin() override;
     void end() override;

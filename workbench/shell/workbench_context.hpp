@@ -26,7 +26,6 @@ class ShellIo;  // where the DOS shell talks to the user (shell_io.hpp)
 
 struct Devices {
     console::Console& console;
-    console::ConsoleStreamBuf& textOutput;  // std::cout while the text screen is shown
     speaker::Speaker& speaker;
     graphics::GraphicsDevice& graphics;
     dos::ProcessRunner& programs;
