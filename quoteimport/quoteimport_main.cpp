@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/speaker/speaker.hpp"
 #include "quoteimport/child_process.hpp"
 #include "quoteimport/command_interpreter.hpp"
 #include "quoteimport/key_wait.hpp"
 #include "quoteimport/quoteimport_app.hpp"
-#include "quoteimport/tone.hpp"
 
 namespace {
 
@@ -25,7 +25,10 @@ class RealOutside : public quoteimport::Outside {
     void runInterpreter(const quoteimport::ChildCommand& command) override {
         (void)interpreter_.run(command.program, command.tail);  // success is never tested
     }
-    void tone(int hertz, int milliseconds) override { quoteimport::playTone(hertz, milliseconds); }
+    // Opened only for the tone at the end: without a sound device it waits silently.
+    void tone(int hertz, int milliseconds) override {
+        speaker::openSpeaker()->tone(hertz, milliseconds);
+    }
 
   private:
     quoteimport::FileSystemInterpreter interpreter_;

@@ -199,13 +199,13 @@ TEST_F(QuoteImportProcess, MissingConvertedFileEndsTheRunWithCode0) {
     EXPECT_FALSE(exists("IBM---91.15R"));
 }
 
-// A converted file long enough that the merge takes a while.
+// A converted file long enough that the merge takes a while: 200 quotes a day from 07:00.
 std::string manyQuotes(int count) {
     std::string text;
     text.reserve(static_cast<std::size_t>(count) * 32);
     for (int i = 0; i < count; ++i) {
-        const int day = i / 100;
-        const int minute = i % 100;
+        const int day = i / 200;
+        const int minute = i % 200;
         text += "S," + std::to_string(1 + day / 28) + "/" + std::to_string(1 + day % 28) + "/91," +
                 std::to_string(7 + minute / 60) + ":" + std::to_string(minute % 60) + "," +
                 std::to_string(100 + i % 7) + ",1,1," + std::to_string(i) + "\n";
@@ -214,8 +214,9 @@ std::string manyQuotes(int count) {
 }
 
 TEST_F(QuoteImportProcess, KilledInTheMiddleTheRawFileIsAsItWasOrComplete) {
-    const std::string quotes = manyQuotes(30000);
-    const std::vector<QuoteRecord> old = {quote("199101011000", 1), quote("199112311000", 2)};
+    // Its trace is several times what a pipe holds.
+    const std::string quotes = manyQuotes(60000);
+    const std::vector<QuoteRecord> old = {quote("199101011500", 1), quote("199112311000", 2)};
     auto prepare = [&](const testsupport::TempDir& dir) {
         dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n"));
         dir.write("SP_M.LNK", quotes);
@@ -230,12 +231,13 @@ TEST_F(QuoteImportProcess, KilledInTheMiddleTheRawFileIsAsItWasOrComplete) {
         TestProcess process(QUOTEIMPORT_EXE, {"05"}, complete.path(), "x", env);
         ASSERT_TRUE(process.readUntil("STOCKNUMBER= 1"));
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(process.finish(), 0);
+        ASSERT_TRUE(process.readUntil("CREATED FILE"));
         mergeTime = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(process.finish(), 0);
     }
     const auto done = complete.read("SP_M--91.05R");
-    ASSERT_EQ(done.size(), (30000u + 2u) * QuoteRecord::kSize);
+    ASSERT_EQ(done.size(), (60000u + 2u) * QuoteRecord::kSize);
 
     testsupport::TempDir killed;
     prepare(killed);

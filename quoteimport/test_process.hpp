@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,10 +69,11 @@ class TestProcess {
     TestProcess(const TestProcess&) = delete;
     TestProcess& operator=(const TestProcess&) = delete;
 
-    // Reads standard output until it holds the text (or the output ends).
+    // Reads standard output until it holds the text (or the output ends), in small pieces,
+    // so that little beyond the text is taken from the pipe.
     bool readUntil(const std::string& text) {
         while (output_.find(text) == std::string::npos) {
-            if (!readSome()) {
+            if (!readSome(256)) {
                 return false;
             }
         }
@@ -96,9 +98,9 @@ class TestProcess {
     const std::string& output() const { return output_; }
 
   private:
-    bool readSome() {
+    bool readSome(std::size_t most = 65536) {
         char buffer[65536];
-        const ssize_t n = ::read(out_, buffer, sizeof buffer);
+        const ssize_t n = ::read(out_, buffer, std::min(most, sizeof buffer));
         if (n <= 0) {
             return false;
         }
