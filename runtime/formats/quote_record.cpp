@@ -1,5 +1,7 @@
 #include "runtime/formats/quote_record.hpp"
 
+#include <cstring>
+
 #include "runtime/formats/byte_fields.hpp"
 
 namespace formats {
@@ -18,14 +20,23 @@ QuoteRecord QuoteRecord::decode(std::span<const std::uint8_t> bytes) {
     return r;
 }
 
+std::expected<void, Real6Error> QuoteRecord::encodeTo(std::uint8_t* out) const {
+    std::memcpy(out, timestamp.raw().data(), PString<12>::kSize);
+    // All four are written before looking at the results: no branch per field.
+    const auto a = encodeReal6(last, out + kLast);
+    const auto b = encodeReal6(high, out + kHigh);
+    const auto c = encodeReal6(low, out + kLow);
+    const auto d = encodeReal6(volume, out + kVolume);
+    if (a && b && c && d) [[likely]] {
+        return {};
+    }
+    return std::unexpected(!a ? a.error() : !b ? b.error() : !c ? c.error() : d.error());
+}
+
 std::expected<QuoteRecord::Bytes, Real6Error> QuoteRecord::encode() const {
-    Bytes bytes{};
-    timestamp.writeTo(bytes);
-    for (auto [offset, value] : {std::pair{kLast, last}, std::pair{kHigh, high},
-                                 std::pair{kLow, low}, std::pair{kVolume, volume}}) {
-        if (auto ok = writeReal6(bytes, offset, value); !ok) {
-            return std::unexpected(ok.error());
-        }
+    Bytes bytes;
+    if (auto ok = encodeTo(bytes.data()); !ok) {
+        return std::unexpected(ok.error());
     }
     return bytes;
 }

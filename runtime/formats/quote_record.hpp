@@ -31,6 +31,8 @@ struct QuoteRecord {
 
     static QuoteRecord decode(std::span<const std::uint8_t> bytes);
     std::expected<Bytes, Real6Error> encode() const;
+    // Writes the kSize bytes of the record at out.
+    std::expected<void, Real6Error> encodeTo(std::uint8_t* out) const;
 
     friend bool operator==(const QuoteRecord&, const QuoteRecord&) = default;
 };
