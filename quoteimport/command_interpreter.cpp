@@ -1,40 +1,8 @@
 #include "quoteimport/command_interpreter.hpp"
 
-#include <cctype>
-#include <filesystem>
+#include "platform/dos/command_interpreter.hpp"
 
 namespace quoteimport {
-
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-int erase(const std::string& name) {
-    std::error_code error;
-    return fs::remove(name, error) && !error ? 0 : 1;
-}
-
-int rename(const std::string& from, const std::string& to) {
-    fs::path target(to);
-    if (!target.has_parent_path()) {
-        target = fs::path(from).parent_path() / target;
-    }
-    std::error_code error;
-    if (!fs::exists(from, error) || fs::exists(target, error)) {
-        return 1;
-    }
-    fs::rename(from, target, error);
-    return error ? 1 : 0;
-}
-
-}  // namespace
 
 std::vector<std::string> tailWords(std::string_view tail) {
     std::vector<std::string> words;
@@ -55,18 +23,8 @@ std::vector<std::string> tailWords(std::string_view tail) {
 }
 
 int FileSystemInterpreter::run(std::string_view /*program*/, std::string_view tail) {
-    const auto words = tailWords(tail);
-    if (words.size() < 2 || upper(words[0]) != "/C") {
-        return 1;
-    }
-    const std::string verb = upper(words[1]);
-    if ((verb == "DEL" || verb == "ERASE") && words.size() == 3) {
-        return erase(words[2]);
-    }
-    if ((verb == "RENAME" || verb == "REN") && words.size() == 4) {
-        return rename(words[2], words[3]);
-    }
-    return 1;
+    // The workbench's stand-in: a name can only ever delete or rename that one file.
+    return dos::CommandInterpreter().run(tail);
 }
 
 }  // namespace quoteimport

@@ -2,9 +2,8 @@
 // The command interpreter stand-in: the delete and rename commands that the system hands to
 // the DOS command interpreter, carried out through the file system, never through a shell.
 //
-// Tails understood (case-blind): "/C DEL name", "/C ERASE name", "/C RENAME old new". A new
-// name without a directory is taken in the old file's directory, as DOS does; a rename onto
-// an existing file is refused, as DOS does.
+// Tails understood (case-blind): "/C DEL name", "/C ERASE name", "/C RENAME old new": those of
+// platform/dos/command_interpreter.hpp, which carries them out.
 
 #include <string>
 #include <string_view>
