@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/dos/file_search.hpp"
+
 #include "platform/kit/box.hpp"
 #include "platform/kit/datetime.hpp"
 
@@ -104,23 +106,7 @@ std::string parentOf(const std::string& directory) {
 }  // namespace
 
 bool maskMatches(std::string_view pattern, std::string_view name) {
-    if (pattern.empty()) {
-        return name.empty();
-    }
-    if (pattern[0] == '*') {
-        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-            if (maskMatches(pattern.substr(1), name.substr(skip))) {
-                return true;
-            }
-        }
-        return false;
-    }
-    if (name.empty()) {
-        return false;
-    }
-    bool same = pattern[0] == '?' || std::toupper(static_cast<unsigned char>(pattern[0])) ==
-                                         std::toupper(static_cast<unsigned char>(name[0]));
-    return same && maskMatches(pattern.substr(1), name.substr(1));
+    return dos::matchesMask(name, pattern);
 }
 
 std::optional<std::string> pickFile(console::Console& console, std::string_view mask,
