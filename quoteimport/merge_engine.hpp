@@ -10,6 +10,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/formats/file_error.hpp"
 #include "runtime/formats/quote_record.hpp"
@@ -34,6 +35,22 @@ class QuoteCursor {
     virtual bool startsNewYear() const = 0;
     virtual const RecordBytes& current() const = 0;
     virtual void next() = 0;
+};
+
+// Quotes held in memory, all of one year (the pass's own).
+class VectorCursor : public QuoteCursor {
+  public:
+    explicit VectorCursor(const std::vector<RecordBytes>& records) : records_(records) {}
+    bool exhausted() const override { return next_ >= records_.size(); }
+    bool startsNewYear() const override { return false; }
+    const RecordBytes& current() const override {
+        return records_[exhausted() ? records_.size() - 1 : next_];
+    }
+    void next() override { ++next_; }
+
+  private:
+    const std::vector<RecordBytes>& records_;
+    std::size_t next_ = 0;
 };
 
 // The records of the raw data file, front to back.

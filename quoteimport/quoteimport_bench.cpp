@@ -30,21 +30,6 @@ RecordBytes record(std::int64_t n, double price) {
         .value();
 }
 
-class VectorCursor : public quoteimport::QuoteCursor {
-  public:
-    explicit VectorCursor(const std::vector<RecordBytes>& records) : records_(records) {}
-    bool exhausted() const override { return next_ >= records_.size(); }
-    bool startsNewYear() const override { return false; }
-    const RecordBytes& current() const override {
-        return records_[exhausted() ? records_.size() - 1 : next_];
-    }
-    void next() override { ++next_; }
-
-  private:
-    const std::vector<RecordBytes>& records_;
-    std::size_t next_ = 0;
-};
-
 struct BenchDir {
     BenchDir() : path(fs::temp_directory_path() / "quoteimport_bench") {
         fs::remove_all(path);
@@ -74,7 +59,7 @@ void MergeMillionQuotesIntoMillionRecords(benchmark::State& state) {
         quotes.push_back(record(2 * k, 301.5));
     }
     for (auto _ : state) {
-        VectorCursor cursor(quotes);
+        quoteimport::VectorCursor cursor(quotes);
         auto pass = quoteimport::mergeToTemporary(files, cursor, {});
         if (!pass || pass->quotesWritten != kRecords || pass->rawWritten != kRecords) {
             state.SkipWithError("merge failed");

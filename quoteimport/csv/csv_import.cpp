@@ -12,22 +12,6 @@ namespace {
 
 using quoteimport::RecordBytes;
 
-// The records of one year, all of them quotes of the pass's own year.
-class VectorCursor : public quoteimport::QuoteCursor {
-  public:
-    explicit VectorCursor(const std::vector<RecordBytes>& records) : records_(records) {}
-    bool exhausted() const override { return next_ >= records_.size(); }
-    bool startsNewYear() const override { return false; }
-    const RecordBytes& current() const override {
-        return records_[exhausted() ? records_.size() - 1 : next_];
-    }
-    void next() override { ++next_; }
-
-  private:
-    const std::vector<RecordBytes>& records_;
-    std::size_t next_ = 0;
-};
-
 }  // namespace
 
 int runImport(const Options& options, std::ostream& out, std::ostream& err) {
@@ -73,7 +57,7 @@ int runImport(const Options& options, std::ostream& out, std::ostream& err) {
     for (const YearRecords& year : *years) {
         const auto files =
             quoteimport::passFiles(options.directory, options.stock, year.year, options.increment);
-        VectorCursor cursor(year.records);
+        quoteimport::VectorCursor cursor(year.records);
         const auto pass = quoteimport::mergeToTemporary(files, cursor, {});
         if (!pass) {
             err << "csvimport: " << pass.error() << "\n";
