@@ -22,10 +22,16 @@ struct IndicatorRecord {
     double data = 0;
     std::uint8_t color = 0;
 
-    static IndicatorRecord decode(std::span<const std::uint8_t> bytes);
+    // Inline: chartables convert one of these on every step.
+    static IndicatorRecord decode(std::span<const std::uint8_t> bytes) {
+        return IndicatorRecord{decodeReal6(bytes.data()), bytes[6]};
+    }
     std::expected<Bytes, Real6Error> encode() const;
     // Writes the kSize bytes of the record at out.
-    std::expected<void, Real6Error> encodeTo(std::uint8_t* out) const;
+    std::expected<void, Real6Error> encodeTo(std::uint8_t* out) const {
+        out[6] = color;
+        return encodeReal6(data, out);
+    }
 
     friend bool operator==(const IndicatorRecord&, const IndicatorRecord&) = default;
 };

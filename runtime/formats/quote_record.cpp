@@ -6,10 +6,6 @@
 
 namespace formats {
 
-namespace {
-constexpr std::size_t kLast = 13, kHigh = 19, kLow = 25, kVolume = 31;
-}
-
 QuoteRecord QuoteRecord::decode(std::span<const std::uint8_t> bytes) {
     QuoteRecord r;
     r.timestamp.readFrom(bytes);

@@ -13,8 +13,6 @@ namespace formats {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
-
 FileError errnoError(const std::string& path) {
     return FileError{FileError::Kind::System, path, errno};
 }
@@ -144,7 +142,7 @@ std::expected<void, FileError> RecordFile::fillWindow(std::int64_t k) {
     return {};
 }
 
-std::expected<void, FileError> RecordFile::read(std::int64_t k, std::span<std::uint8_t> out) {
+std::expected<const std::uint8_t*, FileError> RecordFile::viewUncached(std::int64_t k) {
     if (fd_ < 0) {
         return std::unexpected(FileError{FileError::Kind::System, path_, EBADF});
     }
@@ -152,28 +150,23 @@ std::expected<void, FileError> RecordFile::read(std::int64_t k, std::span<std::u
         return std::unexpected(FileError{FileError::Kind::PastEnd, path_, 0});
     }
     if (k >= pendingFirst_ && k < pendingFirst_ + pendingCount_) {
-        std::memcpy(out.data(),
-                    pending_.data() + static_cast<std::size_t>(k - pendingFirst_) * recordSize_,
-                    recordSize_);
-        return {};
+        return pending_.data() + static_cast<std::size_t>(k - pendingFirst_) * recordSize_;
     }
     if (k < windowFirst_ || k >= windowFirst_ + windowCount_) {
         if (pendingCount_ > 0) {  // the window must see what was written
             if (auto ok = flush(); !ok) {
-                return ok;
+                return std::unexpected(ok.error());
             }
         }
         if (auto ok = fillWindow(k); !ok) {
-            return ok;
+            return std::unexpected(ok.error());
         }
     }
-    std::memcpy(out.data(),
-                window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_,
-                recordSize_);
-    return {};
+    return window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_;
 }
 
-std::expected<void, FileError> RecordFile::write(std::int64_t k, std::span<const std::uint8_t> in) {
+std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
+                                                         std::span<const std::uint8_t> in) {
     if (fd_ < 0) {
         return std::unexpected(FileError{FileError::Kind::System, path_, EBADF});
     }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <span>
 #include <string>
@@ -44,9 +45,38 @@ class RecordFile {
     std::int64_t count() const { return count_; }
 
     // Reads record k into out (recordSize bytes); k must be below count().
-    std::expected<void, FileError> read(std::int64_t k, std::span<std::uint8_t> out);
+    std::expected<void, FileError> read(std::int64_t k, std::span<std::uint8_t> out) {
+        auto bytes = view(k);
+        if (!bytes) {
+            return std::unexpected(bytes.error());
+        }
+        std::memcpy(out.data(), *bytes, recordSize_);
+        return {};
+    }
+    // The recordSize bytes of record k where the file holds them in memory, for reading
+    // without a copy; valid until the next call on the file. k must be below count().
+    std::expected<const std::uint8_t*, FileError> view(std::int64_t k) {
+        // Walking a file front to back stays inside the window: no call out of line.
+        if (fd_ >= 0 && pendingCount_ == 0 && k >= windowFirst_ && k < windowFirst_ + windowCount_)
+            [[likely]] {
+            return window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_;
+        }
+        return viewUncached(k);
+    }
     // Writes record k; k == count() appends.
-    std::expected<void, FileError> write(std::int64_t k, std::span<const std::uint8_t> in);
+    std::expected<void, FileError> write(std::int64_t k, std::span<const std::uint8_t> in) {
+        // An append to the gathered writes, the usual case, needs no call out of line; the
+        // window cannot hold record count(), so it needs no update either.
+        if (fd_ >= 0 && k == count_ && pendingCount_ > 0 && k == pendingFirst_ + pendingCount_ &&
+            pending_.size() + recordSize_ <= kBufferBytes) [[likely]] {
+            pending_.insert(pending_.end(), in.begin(),
+                            in.begin() + static_cast<long>(recordSize_));
+            ++pendingCount_;
+            ++count_;
+            return {};
+        }
+        return writeUncached(k, in);
+    }
     std::expected<void, FileError> append(std::span<const std::uint8_t> in) {
         return write(count_, in);
     }
@@ -58,9 +88,14 @@ class RecordFile {
     bool isOpen() const { return fd_ >= 0; }
 
   private:
+    // The size of the read window and the most that writes gather before they go to disk.
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+
     RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count);
     FileError systemError() const;
     std::expected<void, FileError> fillWindow(std::int64_t k);
+    std::expected<const std::uint8_t*, FileError> viewUncached(std::int64_t k);
+    std::expected<void, FileError> writeUncached(std::int64_t k, std::span<const std::uint8_t> in);
 
     int fd_ = -1;
     std::string path_;
