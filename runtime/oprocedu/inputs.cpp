@@ -110,11 +110,11 @@ Outcome Runtime::readMarketAt(std::int64_t position) {
     // Every step reads its market record twice (the clock, then the chartable): the second
     // read is a copy of the first.
     if (position != decodedPosition_) {
-        formats::QuoteRecord::Bytes bytes;
-        if (auto ok = marketInput_->read(position, bytes); !ok) {
-            return runError(ok.error(), kReadError);
+        auto bytes = marketInput_->view(position);
+        if (!bytes) {
+            return runError(bytes.error(), kReadError);
         }
-        decodeMarket(bytes, decodedMarket_);
+        decodeMarket(*bytes, decodedMarket_);
         decodedPosition_ = position;
     }
     copyMarket(*market_, decodedMarket_);
@@ -133,11 +133,11 @@ Outcome Runtime::readindicatorfile(int n) {
     if (!input.isOpen()) {
         return notOpen("indicator input " + std::to_string(n));
     }
-    formats::IndicatorRecord::Bytes bytes;
-    if (auto ok = input.file->read(input.position, bytes); !ok) {
-        return runError(ok.error(), kReadError);
+    auto bytes = input.file->view(input.position);
+    if (!bytes) {
+        return runError(bytes.error(), kReadError);
     }
-    decodeIndicator(bytes, *indicator_);
+    decodeIndicator(*bytes, *indicator_);
     return std::nullopt;
 }
 
@@ -153,13 +153,13 @@ Outcome Runtime::readRawInput(int n) {
                 : cache[1].position == input.position ? &cache[1]
                                                       : nullptr;
     if (hit == nullptr) {
-        formats::QuoteRecord::Bytes bytes;
-        if (auto ok = input.file->read(input.position, bytes); !ok) {
-            return runError(ok.error(), kReadError);
+        auto bytes = input.file->view(input.position);
+        if (!bytes) {
+            return runError(bytes.error(), kReadError);
         }
         hit = &cache[input.nextSlot];
         input.nextSlot ^= 1;
-        decodeMarket(bytes, hit->record);
+        decodeMarket(*bytes, hit->record);
         hit->stamp = stampOf(hit->record);
         hit->position = input.position;
     }

@@ -37,11 +37,11 @@ Outcome Runtime::createOutputYearFile() {
         return flushOutput();
     }
     if (type == ChartType::Indicator) {
-        auto bytes = encodeIndicator(*indicator_);
-        if (!bytes) {
-            return realError(bytes.error(), "first indicator record");
+        formats::IndicatorRecord::Bytes bytes;
+        if (auto ok = encodeIndicator(*indicator_, bytes.data()); !ok) {
+            return realError(ok.error(), "first indicator record");
         }
-        auto file = formats::RecordFile::create(path, *bytes);
+        auto file = formats::RecordFile::create(path, bytes);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
@@ -88,11 +88,11 @@ void Runtime::closeOutputs() {
 
 Outcome Runtime::writeMarketRecord() {
     setStamp(*market_, current_);
-    auto bytes = encodeMarket(*market_);
-    if (!bytes) {
-        return realError(bytes.error(), "market record");
+    formats::QuoteRecord::Bytes bytes;
+    if (auto ok = encodeMarket(*market_, bytes.data()); !ok) {
+        return realError(ok.error(), "market record");
     }
-    if (auto ok = output_->write(outputPosition_, *bytes); !ok) {
+    if (auto ok = output_->write(outputPosition_, bytes); !ok) {
         return runError(ok.error(), kWriteError);
     }
     ++outputPosition_;
@@ -100,11 +100,11 @@ Outcome Runtime::writeMarketRecord() {
 }
 
 Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
-    auto bytes = encodeIndicator(*indicator_);
-    if (!bytes) {
-        return realError(bytes.error(), "indicator record");
+    formats::IndicatorRecord::Bytes bytes;
+    if (auto ok = encodeIndicator(*indicator_, bytes.data()); !ok) {
+        return realError(ok.error(), "indicator record");
     }
-    if (auto ok = output_->write(position, *bytes); !ok) {
+    if (auto ok = output_->write(position, bytes); !ok) {
         return runError(ok.error(), kWriteError);
     }
     return std::nullopt;
@@ -130,7 +130,7 @@ Outcome Runtime::repeatPreviousRecord() {
     if (auto ok = output_->read(outputPosition_ - 1, bytes); !ok) {
         return runError(ok.error(), kReadError);
     }
-    decodeIndicator(bytes, *indicator_);
+    decodeIndicator(bytes.data(), *indicator_);
     if (auto ok = output_->write(outputPosition_, bytes); !ok) {
         return runError(ok.error(), kWriteError);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The caller's records (oprocedu_market, oprocedu_indicator) to and from the file records of
-// runtime/formats.
+// runtime/formats. All inline: every step of a run converts records.
 
 #include <cstdint>
+#include <cstring>
 #include <expected>
-#include <span>
 
 #include "runtime/formats/indicator_record.hpp"
+#include "runtime/formats/pstring.hpp"
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/real6.hpp"
 #include "runtime/oprocedu/oprocedu.h"
@@ -14,19 +15,54 @@
 
 namespace oprocedu {
 
-Stamp stampOf(const oprocedu_market& market);
-void setStamp(oprocedu_market& market, const Stamp& stamp);
+static_assert(sizeof(oprocedu_market::timestamp) == formats::PString<12>::kSize);
+
+inline Stamp stampOf(const oprocedu_market& market) {
+    return Stamp::fromField(market.timestamp);
+}
+
+// Count and characters; the bytes past the count stay as they were.
+inline void setStamp(oprocedu_market& market, const Stamp& stamp) {
+    const std::string_view text = stamp.view();
+    market.timestamp[0] = static_cast<unsigned char>(text.size());
+    if (stamp.complete()) [[likely]] {
+        std::memcpy(market.timestamp + 1, text.data(), Stamp::kLength);
+    } else {
+        std::memcpy(market.timestamp + 1, text.data(), text.size());
+    }
+}
 
 // A field-wise copy: its loads match the stores of decodeMarket, so a record copied right
 // after it was decoded does not wait for them.
-void copyMarket(oprocedu_market& to, const oprocedu_market& from);
+inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
+    std::memcpy(to.timestamp, from.timestamp, sizeof to.timestamp);
+    to.last = from.last;
+    to.high = from.high;
+    to.low = from.low;
+    to.volume = from.volume;
+}
 
-void decodeMarket(std::span<const std::uint8_t> bytes, oprocedu_market& market);
-std::expected<formats::QuoteRecord::Bytes, formats::Real6Error> encodeMarket(
-    const oprocedu_market& market);
+// bytes: formats::QuoteRecord::kSize of them.
+inline void decodeMarket(const std::uint8_t* bytes, oprocedu_market& market) {
+    formats::QuoteRecord::decodeFields(bytes, market);
+}
 
-void decodeIndicator(std::span<const std::uint8_t> bytes, oprocedu_indicator& indicator);
-std::expected<formats::IndicatorRecord::Bytes, formats::Real6Error> encodeIndicator(
-    const oprocedu_indicator& indicator);
+// Writes the formats::QuoteRecord::kSize bytes of the record at out.
+inline std::expected<void, formats::Real6Error> encodeMarket(const oprocedu_market& market,
+                                                             std::uint8_t* out) {
+    return formats::QuoteRecord::encodeFields(market, out);
+}
+
+// bytes: formats::IndicatorRecord::kSize of them.
+inline void decodeIndicator(const std::uint8_t* bytes, oprocedu_indicator& indicator) {
+    const auto record = formats::IndicatorRecord::decode({bytes, formats::IndicatorRecord::kSize});
+    indicator.data = record.data;
+    indicator.color = record.color;
+}
+
+inline std::expected<void, formats::Real6Error> encodeIndicator(const oprocedu_indicator& indicator,
+                                                                std::uint8_t* out) {
+    return formats::IndicatorRecord{indicator.data, indicator.color}.encodeTo(out);
+}
 
 }  // namespace oprocedu
