@@ -141,6 +141,19 @@ Outcome Runtime::readindicatorfile(int n) {
     return std::nullopt;
 }
 
+std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input::decode() {
+    auto bytes = file->view(position);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
+    nextSlot ^= 1;
+    decodeMarket(*bytes, slot.record);
+    slot.stamp = stampOf(slot.record);
+    slot.position = position;
+    return &slot;
+}
+
 Outcome Runtime::readRawInput(int n) {
     Input& input = raws_[static_cast<std::size_t>(n - 1)];
     if (!input.isOpen()) {
@@ -148,23 +161,12 @@ Outcome Runtime::readRawInput(int n) {
     }
     // The alignment reads the held record and the one after it at every step, and the
     // chartable reads one of them again: the last two decoded records are kept.
-    auto& cache = input.decoded;
-    auto* hit = cache[0].position == input.position   ? &cache[0]
-                : cache[1].position == input.position ? &cache[1]
-                                                      : nullptr;
-    if (hit == nullptr) {
-        auto bytes = input.file->view(input.position);
-        if (!bytes) {
-            return runError(bytes.error(), kReadError);
-        }
-        hit = &cache[input.nextSlot];
-        input.nextSlot ^= 1;
-        decodeMarket(*bytes, hit->record);
-        hit->stamp = stampOf(hit->record);
-        hit->position = input.position;
+    auto record = input.record();
+    if (!record) {
+        return runError(record.error(), kReadError);
     }
-    copyMarket(*market_, hit->record);
-    latestRaw_ = hit->stamp;
+    copyMarket(*market_, (*record)->record);
+    latestRaw_ = (*record)->stamp;
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,18 @@ class Runtime {
     std::string_view currentStamp() const { return current_.view(); }
     int listSlot() const { return slot_; }
     int tolerance() const { return tolerance_; }
-    ChartType chartType() const;
+    ChartType chartType() const {
+        if (slot_ == formats::ChartListRecord::kMarketSlot) {
+            return ChartType::Market;
+        }
+        if (slot_ == formats::ChartListRecord::kProfitSlot) {
+            return ChartType::Profit;
+        }
+        if (slot_ >= 1 && slot_ <= formats::ChartListRecord::kIndicatorSlots) {
+            return ChartType::Indicator;
+        }
+        return ChartType::None;
+    }
 
   private:
     struct Input {
@@ -80,6 +92,18 @@ class Runtime {
         std::array<Decoded, 2> decoded{};
         int nextSlot = 0;
         bool isOpen() const { return file.has_value(); }
+        // The record at position, decoded: from the last two if it is one of them (the
+        // alignment's usual case, inline), else from the file. The input must be open.
+        std::expected<const Decoded*, formats::FileError> record() {
+            if (decoded[0].position == position) {
+                return &decoded[0];
+            }
+            if (decoded[1].position == position) {
+                return &decoded[1];
+            }
+            return decode();
+        }
+        std::expected<const Decoded*, formats::FileError> decode();
     };
     enum class Match { Match, Ahead, Behind };
 
@@ -103,7 +127,7 @@ class Runtime {
 
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
-    Match matchCurrent();
+    Match matchCurrent(const Stamp& record);
     Match matchWholeStamps(const Stamp& record);
     Outcome alignRawInputs();
     Outcome advanceClock();
@@ -144,6 +168,7 @@ class Runtime {
     // The clock.
     int year_ = 0;
     std::string yearText_;
+    std::uint32_t yearKey_ = 0;  // of yearText_, as Stamp::textKey
     Stamp current_;
     Stamp latestRaw_;
     bool complete_ = false;

@@ -35,19 +35,6 @@ void Runtime::bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordat
     indicator_ = indicatordata;
 }
 
-ChartType Runtime::chartType() const {
-    if (slot_ == formats::ChartListRecord::kMarketSlot) {
-        return ChartType::Market;
-    }
-    if (slot_ == formats::ChartListRecord::kProfitSlot) {
-        return ChartType::Profit;
-    }
-    if (slot_ >= 1 && slot_ <= formats::ChartListRecord::kIndicatorSlots) {
-        return ChartType::Indicator;
-    }
-    return ChartType::None;
-}
-
 std::string Runtime::destination(std::string_view listName) const {
     return destinationPath_ + formats::yearFileName(listName, year_);
 }
@@ -55,6 +42,7 @@ std::string Runtime::destination(std::string_view listName) const {
 void Runtime::setYear(int year) {
     year_ = year;
     yearText_ = std::to_string(year);
+    yearKey_ = Stamp::textKey(yearText_);
 }
 
 Outcome Runtime::readSettings() {
@@ -175,6 +163,7 @@ Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafil
 
     current_ = makeStamp(startDate_, marketStart_);
     yearText_ = std::string(current_.year());
+    yearKey_ = Stamp::textKey(yearText_);
     for (auto& input : indicators_) {
         input = Input{};
     }

@@ -58,6 +58,15 @@ class Stamp {
     std::uint64_t dateKey() const { return load64(text_.data()); }
     std::uint32_t timeKey() const { return load32(text_.data() + 8); }
     std::uint32_t yearKey() const { return load32(text_.data()); }
+    // A complete stamp of the same date at the time of day of a time key.
+    Stamp withTimeKey(std::uint32_t key) const {
+        Stamp stamp = *this;
+        const std::uint32_t text = __builtin_bswap32(key);
+        std::memcpy(stamp.text_.data() + 8, &text, sizeof text);
+        stamp.length_ = static_cast<std::uint8_t>(kLength);
+        return stamp;
+    }
+
     // The same for a text of up to eight (date) or four (time, year) characters.
     static std::uint64_t dateKey(std::string_view date) { return Stamp(date).dateKey(); }
     static std::uint32_t textKey(std::string_view text) {
@@ -105,17 +114,47 @@ static_assert(sizeof(Stamp) == 16);
 // not all digits counts as 0, as the settings' own readers take it.
 int numberAt(std::string_view text, std::size_t first, std::size_t count);
 
-// Adds (or, negative, subtracts) minutes to the time of day, without any day roll-over: an
-// hour of 24 or more stays in the text. A time before midnight of the stamp's date is held
-// at 0000 of that date (match windows of records stamped just after midnight).
-Stamp addMinutes(const Stamp& stamp, int minutes);
+// Minutes after midnight of a stamp's time of day; characters that are not digits count as 0
+// (as numberAt reads them, a pair at a time).
+int minutesOfPart(const Stamp& stamp);
+inline int minutesOf(const Stamp& stamp) {
+    if (!stamp.complete()) {
+        return minutesOfPart(stamp);
+    }
+    // The time key holds HHMM as four bytes, big-endian: digit by digit, 0 if a pair is not.
+    const std::uint32_t key = stamp.timeKey();
+    const auto digits = [](std::uint32_t pair) {
+        const unsigned tens = (pair >> 8) - '0', ones = (pair & 0xFF) - '0';
+        return tens < 10 && ones < 10 ? static_cast<int>(tens * 10 + ones) : 0;
+    };
+    return digits(key >> 16) * 60 + digits(key & 0xFFFF);
+}
 
-// Minutes after midnight of a stamp's time of day.
-int minutesOf(const Stamp& stamp);
+// The latest time of day a stamp can hold: 99 hours and 59 minutes.
+inline constexpr int kLatestMinute = 99 * 60 + 59;
 
 // The time key (Stamp::timeKey) of the time of day `minutes` after midnight, as addMinutes
 // writes it: held at 0000 below, at 9959 above.
-std::uint32_t timeKeyOf(int minutes);
+inline std::uint32_t timeKeyOf(int minutes) {
+    const auto m = static_cast<std::uint32_t>(minutes < 0               ? 0
+                                              : minutes > kLatestMinute ? kLatestMinute
+                                                                        : minutes);
+    const std::uint32_t hour = m / 60, minute = m % 60;
+    return ('0' + hour / 10) << 24 | ('0' + hour % 10) << 16 | ('0' + minute / 10) << 8 |
+           ('0' + minute % 10);
+}
+
+// Adds (or, negative, subtracts) minutes to the time of day, without any day roll-over: an
+// hour of 24 or more stays in the text. A time before midnight of the stamp's date is held
+// at 0000 of that date (match windows of records stamped just after midnight).
+Stamp addMinutesToPart(const Stamp& stamp, int minutes);
+inline Stamp addMinutes(const Stamp& stamp, int minutes) {
+    if (!stamp.complete()) {
+        return addMinutesToPart(stamp, minutes);
+    }
+    // The date stays as it is: only the time of day is written anew.
+    return stamp.withTimeKey(timeKeyOf(minutesOf(stamp) + minutes));
+}
 
 // The calendar day after the stamp's date at the given HHMM. Leap years are every fourth.
 Stamp nextDay(const Stamp& stamp, std::string_view timeOfDay);

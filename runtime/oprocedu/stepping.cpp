@@ -46,8 +46,7 @@ Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
 }
 
 // Where the record in marketdata lies from the current step, within the tolerance.
-Runtime::Match Runtime::matchCurrent() {
-    const Stamp record = stampOf(*market_);
+Runtime::Match Runtime::matchCurrent(const Stamp& record) {
     if (record.complete() && current_.complete()) {
         return matchWholeStamps(record);
     }
@@ -88,12 +87,23 @@ Runtime::Match Runtime::matchWholeStamps(const Stamp& record) {
 }
 
 // Each raw input walks from where the previous step left it to the record of this step, or
-// holds the last one before it, or its last record once its data has run out.
+// holds the last one before it, or its last record once its data has run out. marketdata
+// ends up with the last record read.
 Outcome Runtime::alignRawInputs() {
     offDate_ = true;
     if (!anyRawOpen_) {
         return std::nullopt;
     }
+    // Once the clock runs and there is raw data, reading a record has no effect beyond
+    // marketdata and latestRaw_: the records are matched as they come from the inputs, and
+    // only the last one goes to marketdata.
+    const bool direct = !firstRawRead_ && !noRawData_;
+    const oprocedu_market* lastRead = nullptr;
+    const auto keepLastRead = [&] {
+        if (lastRead != nullptr) {
+            copyMarket(*market_, *lastRead);
+        }
+    };
     for (int i = 1; i <= kRawInputs; ++i) {
         Input& input = raws_[static_cast<std::size_t>(i - 1)];
         if (!input.isOpen()) {
@@ -102,10 +112,21 @@ Outcome Runtime::alignRawInputs() {
         Match last = Match::Match;
         do {
             if (input.position < input.file->count() && !input.ended) {
-                if (auto halt = readrawstockfile(i)) {
-                    return halt;
+                if (direct) {
+                    auto record = input.record();
+                    if (!record) {
+                        keepLastRead();
+                        return runError(record.error(), kReadError);
+                    }
+                    lastRead = &(*record)->record;
+                    latestRaw_ = (*record)->stamp;
+                    last = matchCurrent(latestRaw_);
+                } else {
+                    if (auto halt = readrawstockfile(i)) {
+                        return halt;
+                    }
+                    last = matchCurrent(stampOf(*market_));
                 }
-                last = matchCurrent();
                 if (last == Match::Behind) {
                     ++input.position;
                 } else if (last == Match::Ahead && input.position > 0) {
@@ -123,6 +144,7 @@ Outcome Runtime::alignRawInputs() {
             }
         } while (last == Match::Behind && !input.ended);
     }
+    keepLastRead();
     return std::nullopt;
 }
 
@@ -159,7 +181,7 @@ Outcome Runtime::openNewYear() {
 Outcome Runtime::advanceClock() {
     current_ = advanceWithDayCheck(current_);
     const bool ended = allRawEnded();
-    if (current_.yearKey() > Stamp::textKey(yearText_) || ended) {
+    if (current_.yearKey() > yearKey_ || ended) {
         closeOutputs();
         setYear(ended ? numberAt(yearText_, 0, 4) + 1 : numberAt(current_.year(), 0, 4));
         current_ = makeStamp(yearText_, "01010001");
