@@ -33,13 +33,12 @@ set -e
 [[ $output == "Graphics init error: "* ]] || fail "without a display it said: $output"
 [[ ! -e "$work/ORLESET.SET" ]] || fail "the settings were touched before the graphics check"
 
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || fail "no free X display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and reports its number, so parallel tests never clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb reported no display"
+display=":$(tr -d '[:space:]' < "$work/display")"
 
 tmux -L "$socket" new-session -d -s wb -x 100 -y 30 \
   "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 30"
