@@ -55,6 +55,11 @@ struct QuoteRecord {
     static std::expected<void, Real6Error> encodeFields(const Fields& in, std::uint8_t* out) {
         static_assert(sizeof in.timestamp == PString<12>::kSize);
         std::memcpy(out + kTimestamp, &in.timestamp, PString<12>::kSize);
+        return encodeValues(in, out);
+    }
+    // The four values only: the caller writes the timestamp field (at kTimestamp).
+    template <typename Fields>
+    static std::expected<void, Real6Error> encodeValues(const Fields& in, std::uint8_t* out) {
         // All four are written before looking at the results: no branch per field.
         const auto a = encodeReal6(in.last, out + kLast);
         const auto b = encodeReal6(in.high, out + kHigh);

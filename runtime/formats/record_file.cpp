@@ -174,7 +174,7 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
         return std::unexpected(FileError{FileError::Kind::PastEnd, path_, 0});
     }
     const bool extendsPending = pendingCount_ > 0 && k == pendingFirst_ + pendingCount_ &&
-                                pending_.size() + recordSize_ <= kBufferBytes;
+                                pendingBytes() + recordSize_ <= kBufferBytes;
     const bool insidePending = k >= pendingFirst_ && k < pendingFirst_ + pendingCount_;
     if (!extendsPending && !insidePending) {
         if (auto ok = flush(); !ok) {
@@ -183,11 +183,12 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
         pendingFirst_ = k;
     }
     const std::size_t at = static_cast<std::size_t>(k - pendingFirst_) * recordSize_;
-    if (at == pending_.size()) {
-        pending_.insert(pending_.end(), in.begin(), in.begin() + static_cast<long>(recordSize_));
+    if (pending_.empty()) {
+        pending_.resize(std::max(kBufferBytes, recordSize_));
+    }
+    std::memcpy(pending_.data() + at, in.data(), recordSize_);
+    if (at == pendingBytes()) {
         ++pendingCount_;
-    } else {
-        std::memcpy(pending_.data() + at, in.data(), recordSize_);
     }
     if (k >= windowFirst_ && k < windowFirst_ + windowCount_) {
         std::memcpy(window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_,
@@ -217,8 +218,7 @@ std::expected<void, FileError> RecordFile::flush() {
         return {};
     }
     const off_t offset = static_cast<off_t>(pendingFirst_) * static_cast<off_t>(recordSize_);
-    auto ok = writeAll(fd_, pending_.data(), pending_.size(), offset, path_);
-    pending_.clear();
+    auto ok = writeAll(fd_, pending_.data(), pendingBytes(), offset, path_);
     pendingCount_ = 0;
     return ok;
 }

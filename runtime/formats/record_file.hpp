@@ -68,9 +68,8 @@ class RecordFile {
         // An append to the gathered writes, the usual case, needs no call out of line; the
         // window cannot hold record count(), so it needs no update either.
         if (fd_ >= 0 && k == count_ && pendingCount_ > 0 && k == pendingFirst_ + pendingCount_ &&
-            pending_.size() + recordSize_ <= kBufferBytes) [[likely]] {
-            pending_.insert(pending_.end(), in.begin(),
-                            in.begin() + static_cast<long>(recordSize_));
+            pendingBytes() + recordSize_ <= kBufferBytes) [[likely]] {
+            std::memcpy(pending_.data() + pendingBytes(), in.data(), recordSize_);
             ++pendingCount_;
             ++count_;
             return {};
@@ -107,7 +106,12 @@ class RecordFile {
     std::int64_t windowFirst_ = 0;
     std::int64_t windowCount_ = 0;
 
-    // Records [pendingFirst_, pendingFirst_ + pendingCount_) written but not yet on disk.
+    // Records [pendingFirst_, pendingFirst_ + pendingCount_) written but not yet on disk, at
+    // the front of a buffer of kBufferBytes (or one record, if larger), allocated on the
+    // first write.
+    std::size_t pendingBytes() const {
+        return static_cast<std::size_t>(pendingCount_) * recordSize_;
+    }
     std::vector<std::uint8_t> pending_;
     std::int64_t pendingFirst_ = 0;
     std::int64_t pendingCount_ = 0;
