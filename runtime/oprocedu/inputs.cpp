@@ -115,6 +115,7 @@ Outcome Runtime::readMarketAt(std::int64_t position) {
             return runError(bytes.error(), kReadError);
         }
         decodeMarket(*bytes, decodedMarket_);
+        decodedStamp_ = stampOfRecord(*bytes);
         decodedPosition_ = position;
     }
     copyMarket(*market_, decodedMarket_);
@@ -149,7 +150,7 @@ std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input
     Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
     nextSlot ^= 1;
     decodeMarket(*bytes, slot.record);
-    slot.stamp = stampOf(slot.record);
+    slot.stamp = stampOfRecord(*bytes);  // from the file's bytes: the record's are just written
     slot.position = position;
     return &slot;
 }

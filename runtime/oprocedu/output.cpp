@@ -63,7 +63,7 @@ Outcome Runtime::createOutputYearFile() {
     if (auto halt = readMarketAt(0)) {
         return halt;
     }
-    current_ = stampOf(*market_);
+    current_ = decodedStamp_;  // the stamp of the record just read
     return std::nullopt;
 }
 
@@ -87,9 +87,8 @@ void Runtime::closeOutputs() {
 }
 
 Outcome Runtime::writeMarketRecord() {
-    setStamp(*market_, current_);
     formats::QuoteRecord::Bytes bytes;
-    if (auto ok = encodeMarket(*market_, bytes.data()); !ok) {
+    if (auto ok = encodeMarket(*market_, current_, bytes.data()); !ok) {
         return realError(ok.error(), "market record");
     }
     if (auto ok = output_->write(outputPosition_, bytes); !ok) {

@@ -21,15 +21,14 @@ inline Stamp stampOf(const oprocedu_market& market) {
     return Stamp::fromField(market.timestamp);
 }
 
+// The stamp of a quote record's bytes (formats::QuoteRecord::kSize of them).
+inline Stamp stampOfRecord(const std::uint8_t* bytes) {
+    return Stamp::fromField(bytes + formats::QuoteRecord::kTimestamp);
+}
+
 // Count and characters; the bytes past the count stay as they were.
 inline void setStamp(oprocedu_market& market, const Stamp& stamp) {
-    const std::string_view text = stamp.view();
-    market.timestamp[0] = static_cast<unsigned char>(text.size());
-    if (stamp.complete()) [[likely]] {
-        std::memcpy(market.timestamp + 1, text.data(), Stamp::kLength);
-    } else {
-        std::memcpy(market.timestamp + 1, text.data(), text.size());
-    }
+    stamp.toField(market.timestamp);
 }
 
 // A field-wise copy: its loads match the stores of decodeMarket, so a record copied right
@@ -47,9 +46,17 @@ inline void decodeMarket(const std::uint8_t* bytes, oprocedu_market& market) {
     formats::QuoteRecord::decodeFields(bytes, market);
 }
 
-// Writes the formats::QuoteRecord::kSize bytes of the record at out.
-inline std::expected<void, formats::Real6Error> encodeMarket(const oprocedu_market& market,
+// Sets the record's stamp (setStamp) and writes the formats::QuoteRecord::kSize bytes of the
+// record at out. The timestamp field of a whole stamp comes from the stamp itself, not from
+// the record's bytes just written (reading those back at once would stall).
+inline std::expected<void, formats::Real6Error> encodeMarket(oprocedu_market& market,
+                                                             const Stamp& stamp,
                                                              std::uint8_t* out) {
+    setStamp(market, stamp);
+    if (stamp.complete()) [[likely]] {
+        stamp.toField(out + formats::QuoteRecord::kTimestamp);
+        return formats::QuoteRecord::encodeValues(market, out);
+    }
     return formats::QuoteRecord::encodeFields(market, out);
 }
 

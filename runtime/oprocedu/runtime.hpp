@@ -184,6 +184,7 @@ class Runtime {
     std::int64_t marketPosition_ = 0;
     oprocedu_market decodedMarket_{};    // the market record last read from the file,
     std::int64_t decodedPosition_ = -1;  // at this position
+    Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
     // Whether any input of a kind is open, so steps skip the loops over none.

@@ -17,11 +17,14 @@ class Stamp {
     Stamp() = default;
     // Longer text is cut to twelve characters.
     explicit Stamp(std::string_view text) {
-        length_ = static_cast<std::uint8_t>(text.size() < kLength ? text.size() : kLength);
-        std::memcpy(text_.data(), text.data(), length_);
+        const std::size_t length = text.size() < kLength ? text.size() : kLength;
+        std::array<char, 16> image{};
+        std::memcpy(image.data(), text.data(), length);
+        image[kLength] = static_cast<char>(length);
+        std::memcpy(&head_, image.data(), sizeof head_);
+        std::memcpy(&tail_, image.data() + 8, sizeof tail_);
     }
-    // From a length-prefixed field of capacity 12 (13 bytes), as records hold stamps. Built
-    // in two words, as it is read again at once (a byte-wise build would stall those reads).
+    // From a length-prefixed field of capacity 12 (13 bytes), as records hold stamps.
     static Stamp fromField(const unsigned char* field) {
         const unsigned length = field[0] < kLength ? field[0] : kLength;
         std::uint64_t head;
@@ -34,49 +37,53 @@ class Stamp {
         } else if (length < kLength) {
             tail &= length == 8 ? 0 : ~std::uint32_t{0} >> (32 - 8 * (length - 8));
         }
-        const std::uint64_t rest = tail | std::uint64_t{length} << 32;
-        Stamp stamp;
-        std::memcpy(stamp.text_.data(), &head, sizeof head);
-        std::memcpy(stamp.text_.data() + 8, &rest, sizeof rest);  // also length_ and unused_
-        return stamp;
+        return Stamp(head, tail | std::uint64_t{length} << 32);
     }
 
-    std::string_view view() const { return {text_.data(), length_}; }
-    bool empty() const { return length_ == 0; }
-    bool complete() const { return length_ == kLength; }
+    // Into a length-prefixed field of capacity 12: the count and the characters; bytes past
+    // the count stay as they were.
+    void toField(unsigned char* field) const {
+        field[0] = static_cast<unsigned char>(length());
+        if (complete()) [[likely]] {
+            const auto tail = static_cast<std::uint32_t>(tail_);
+            std::memcpy(field + 1, &head_, sizeof head_);
+            std::memcpy(field + 9, &tail, sizeof tail);
+        } else {
+            std::memcpy(field + 1, this, length());
+        }
+    }
+
+    std::string_view view() const { return {reinterpret_cast<const char*>(this), length()}; }
+    bool empty() const { return length() == 0; }
+    bool complete() const { return length() == kLength; }
     // Characters 1-8, as far as the stamp reaches.
     std::string_view date() const { return view().substr(0, 8); }
     // Characters 9-12, as far as the stamp reaches.
     std::string_view timeOfDay() const {
-        return length_ > 8 ? view().substr(8) : std::string_view{};
+        return length() > 8 ? view().substr(8) : std::string_view{};
     }
     // Characters 1-4.
     std::string_view year() const { return view().substr(0, 4); }
 
     // The date, the time of day and the year as numbers in the order of their texts (the
     // characters big-endian, missing ones as 0), for comparisons on every step.
-    std::uint64_t dateKey() const { return load64(text_.data()); }
-    std::uint32_t timeKey() const { return load32(text_.data() + 8); }
-    std::uint32_t yearKey() const { return load32(text_.data()); }
+    std::uint64_t dateKey() const { return __builtin_bswap64(head_); }
+    std::uint32_t timeKey() const { return __builtin_bswap32(static_cast<std::uint32_t>(tail_)); }
+    std::uint32_t yearKey() const { return __builtin_bswap32(static_cast<std::uint32_t>(head_)); }
     // A complete stamp of the same date at the time of day of a time key.
     Stamp withTimeKey(std::uint32_t key) const {
-        Stamp stamp = *this;
-        const std::uint32_t text = __builtin_bswap32(key);
-        std::memcpy(stamp.text_.data() + 8, &text, sizeof text);
-        stamp.length_ = static_cast<std::uint8_t>(kLength);
-        return stamp;
+        return Stamp(head_, __builtin_bswap32(key) | std::uint64_t{kLength} << 32);
     }
 
     // The same for a text of up to eight (date) or four (time, year) characters.
     static std::uint64_t dateKey(std::string_view date) { return Stamp(date).dateKey(); }
     static std::uint32_t textKey(std::string_view text) {
-        std::array<char, 4> padded{};
-        std::memcpy(padded.data(), text.data(), text.size() < 4 ? text.size() : 4);
-        return load32(padded.data());
+        return Stamp(text.substr(0, 4)).yearKey();
     }
 
+    // The characters past the length, and the bytes past the length field, are 0.
     friend bool operator==(const Stamp& a, const Stamp& b) {
-        return a.length_ == b.length_ && a.text_ == b.text_;
+        return a.head_ == b.head_ && a.tail_ == b.tail_;
     }
     // Text order: the characters past the length are 0, so the words compare as the texts,
     // and the length decides between a text and its own prefix.
@@ -87,25 +94,18 @@ class Stamp {
         if (auto c = a.timeKey() <=> b.timeKey(); c != 0) {
             return c;
         }
-        return a.length_ <=> b.length_;
+        return a.length() <=> b.length();
     }
 
   private:
-    static std::uint64_t load64(const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return __builtin_bswap64(v);
-    }
-    static std::uint32_t load32(const char* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return __builtin_bswap32(v);
-    }
+    Stamp(std::uint64_t head, std::uint64_t tail) : head_(head), tail_(tail) {}
+    std::size_t length() const { return static_cast<std::size_t>(tail_ >> 32 & 0xFF); }
 
-    // Sixteen bytes in two words, so a stamp moves through registers whole.
-    alignas(8) std::array<char, kLength> text_{};
-    std::uint8_t length_ = 0;
-    std::array<std::uint8_t, 3> unused_{};
+    // The text as it lies in memory, in two words that are built and compared whole in
+    // registers (building a stamp a byte at a time in memory stalls the whole-word reads
+    // that follow).
+    std::uint64_t head_ = 0;  // characters 1-8
+    std::uint64_t tail_ = 0;  // characters 9-12, the length, three bytes 0
 };
 
 static_assert(sizeof(Stamp) == 16);
@@ -133,15 +133,32 @@ inline int minutesOf(const Stamp& stamp) {
 // The latest time of day a stamp can hold: 99 hours and 59 minutes.
 inline constexpr int kLatestMinute = 99 * 60 + 59;
 
+namespace detail {
+
+constexpr std::uint32_t computeTimeKey(int minutes) {
+    const auto hour = static_cast<std::uint32_t>(minutes / 60);
+    const auto minute = static_cast<std::uint32_t>(minutes % 60);
+    return ('0' + hour / 10) << 24 | ('0' + hour % 10) << 16 | ('0' + minute / 10) << 8 |
+           ('0' + minute % 10);
+}
+
+// Built by the compiler (the chartable library has no start-up code of its own): a look-up
+// costs less than the divisions on every match.
+inline constexpr auto kTimeKeys = [] {
+    std::array<std::uint32_t, kLatestMinute + 1> keys{};
+    for (int m = 0; m <= kLatestMinute; ++m) {
+        keys[static_cast<std::size_t>(m)] = computeTimeKey(m);
+    }
+    return keys;
+}();
+
+}  // namespace detail
+
 // The time key (Stamp::timeKey) of the time of day `minutes` after midnight, as addMinutes
 // writes it: held at 0000 below, at 9959 above.
 inline std::uint32_t timeKeyOf(int minutes) {
-    const auto m = static_cast<std::uint32_t>(minutes < 0               ? 0
-                                              : minutes > kLatestMinute ? kLatestMinute
-                                                                        : minutes);
-    const std::uint32_t hour = m / 60, minute = m % 60;
-    return ('0' + hour / 10) << 24 | ('0' + hour % 10) << 16 | ('0' + minute / 10) << 8 |
-           ('0' + minute % 10);
+    const int m = minutes < 0 ? 0 : minutes > kLatestMinute ? kLatestMinute : minutes;
+    return detail::kTimeKeys[static_cast<std::size_t>(m)];
 }
 
 // Adds (or, negative, subtracts) minutes to the time of day, without any day roll-over: an

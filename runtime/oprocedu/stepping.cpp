@@ -206,7 +206,7 @@ Outcome Runtime::advanceAlongMarket() {
         if (auto halt = readMarketAt(marketPosition_)) {
             return halt;
         }
-        current_ = stampOf(*market_);
+        current_ = decodedStamp_;  // the stamp of the record just read
         return std::nullopt;
     }
     if (!(std::string_view(yearText_) < std::string_view(endYear_))) {
