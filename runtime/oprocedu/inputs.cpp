@@ -142,7 +142,8 @@ Outcome Runtime::readindicatorfile(int n) {
     return std::nullopt;
 }
 
-std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input::decode() {
+std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input::decode(
+    int tolerance) {
     auto bytes = file->view(position);
     if (!bytes) {
         return std::unexpected(bytes.error());
@@ -151,6 +152,9 @@ std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input
     nextSlot ^= 1;
     decodeMarket(*bytes, slot.record);
     slot.stamp = stampOfRecord(*bytes);  // from the file's bytes: the record's are just written
+    if (slot.stamp.complete()) {
+        slot.window = MatchWindow::of(slot.stamp, tolerance);
+    }
     slot.position = position;
     return &slot;
 }
@@ -162,12 +166,12 @@ Outcome Runtime::readRawInput(int n) {
     }
     // The alignment reads the held record and the one after it at every step, and the
     // chartable reads one of them again: the last two decoded records are kept.
-    auto record = input.record();
+    auto record = input.record(tolerance_);
     if (!record) {
         return runError(record.error(), kReadError);
     }
     copyMarket(*market_, (*record)->record);
-    latestRaw_ = (*record)->stamp;
+    latestRawDate_ = (*record)->stamp.dateKey();
     return std::nullopt;
 }
 

@@ -78,6 +78,17 @@ class Runtime {
     }
 
   private:
+    // Where a record with a whole stamp matches a step: its date, and the time keys (as
+    // timeKeyOf) tolerance minutes either side of its time of day.
+    struct MatchWindow {
+        std::uint64_t date = 0;
+        std::uint32_t lo = 0, hi = 0;
+        static MatchWindow of(const Stamp& record, int tolerance) {
+            const int minutes = minutesOf(record);
+            return {record.dateKey(), timeKeyOf(minutes - tolerance),
+                    timeKeyOf(minutes + tolerance)};
+        }
+    };
     struct Input {
         std::optional<formats::RecordFile> file;
         std::string name;  // base name, for reopening in the next year
@@ -88,22 +99,23 @@ class Runtime {
             std::int64_t position = -1;
             oprocedu_market record{};
             Stamp stamp;
+            MatchWindow window;  // of a whole stamp, for the run's tolerance
         };
         std::array<Decoded, 2> decoded{};
         int nextSlot = 0;
         bool isOpen() const { return file.has_value(); }
         // The record at position, decoded: from the last two if it is one of them (the
         // alignment's usual case, inline), else from the file. The input must be open.
-        std::expected<const Decoded*, formats::FileError> record() {
+        std::expected<const Decoded*, formats::FileError> record(int tolerance) {
             if (decoded[0].position == position) {
                 return &decoded[0];
             }
             if (decoded[1].position == position) {
                 return &decoded[1];
             }
-            return decode();
+            return decode(tolerance);
         }
-        std::expected<const Decoded*, formats::FileError> decode();
+        std::expected<const Decoded*, formats::FileError> decode(int tolerance);
     };
     enum class Match { Match, Ahead, Behind };
 
@@ -128,7 +140,7 @@ class Runtime {
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
     Match matchCurrent(const Stamp& record);
-    Match matchWholeStamps(const Stamp& record);
+    Match matchWholeStamps(const MatchWindow& record);
     Outcome alignRawInputs();
     Outcome advanceClock();
     Outcome advanceAlongMarket();
@@ -170,7 +182,7 @@ class Runtime {
     std::string yearText_;
     std::uint32_t yearKey_ = 0;  // of yearText_, as Stamp::textKey
     Stamp current_;
-    Stamp latestRaw_;
+    std::uint64_t latestRawDate_ = 0;  // the date key of the raw record read last
     bool complete_ = false;
     bool firstRawRead_ = true;
     bool noRawData_ = false;

@@ -37,18 +37,42 @@ bool Runtime::insideIndicatorWindow() const {
 // Adds one step; past the market end time, or while the raw data is already on a later day,
 // the clock moves to the next calendar day's market start.
 Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
+    // The usual step, on the time key alone: the stamp is built once, in registers.
+    if (!closeOnly_ && stamp.complete() && !(stamp.dateKey() < latestRawDate_)) [[likely]] {
+        const std::uint32_t time = timeKeyOf(minutesOf(stamp) + stepLength_);
+        if (!(time > marketEndKey_)) {
+            return stamp.withTimeKey(time);
+        }
+    }
     Stamp next = closeOnly_ ? nextDay(stamp, stamp.timeOfDay()) : addMinutes(stamp, stepLength_);
-    if (next.timeKey() > marketEndKey_ || stamp.dateKey() < latestRaw_.dateKey()) {
+    if (next.timeKey() > marketEndKey_ || stamp.dateKey() < latestRawDate_) {
         next = nextDay(stamp, marketStart_);
         offDate_ = false;
     }
     return next;
 }
 
-// Where the record in marketdata lies from the current step, within the tolerance.
+// Whole stamps, in numbers: lo and hi carry the record's date and differ from it only in the
+// time of day.
+inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
+    const std::uint64_t recordDate = record.date, date = current_.dateKey();
+    const std::uint32_t time = current_.timeKey();
+    dateDiffers_ = chartType() == ChartType::Market && date != recordDate;
+    const bool fromLo = recordDate < date || (recordDate == date && record.lo <= time);
+    const bool toHi = date < recordDate || (date == recordDate && time <= record.hi);
+    if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
+        return Match::Match;
+    }
+    if (date < recordDate || (date == recordDate && time < record.hi)) {
+        return Match::Ahead;
+    }
+    return Match::Behind;
+}
+
+// Where a record lies from the current step, within the tolerance.
 Runtime::Match Runtime::matchCurrent(const Stamp& record) {
     if (record.complete() && current_.complete()) {
-        return matchWholeStamps(record);
+        return matchWholeStamps(MatchWindow::of(record, tolerance_));
     }
     const Stamp hi = addMinutes(record, tolerance_);
     const Stamp lo = addMinutes(record, -tolerance_);
@@ -66,26 +90,6 @@ Runtime::Match Runtime::matchCurrent(const Stamp& record) {
     return Match::Behind;
 }
 
-// The same on whole stamps, in numbers: lo and hi carry the record's date and differ from it
-// only in the time of day.
-Runtime::Match Runtime::matchWholeStamps(const Stamp& record) {
-    const std::uint64_t recordDate = record.dateKey(), date = current_.dateKey();
-    const std::uint32_t time = current_.timeKey();
-    const int minutes = minutesOf(record);
-    const std::uint32_t hi = timeKeyOf(minutes + tolerance_);
-    const std::uint32_t lo = timeKeyOf(minutes - tolerance_);
-    dateDiffers_ = chartType() == ChartType::Market && date != recordDate;
-    const bool fromLo = recordDate < date || (recordDate == date && lo <= time);
-    const bool toHi = date < recordDate || (date == recordDate && time <= hi);
-    if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
-        return Match::Match;
-    }
-    if (date < recordDate || (date == recordDate && time < hi)) {
-        return Match::Ahead;
-    }
-    return Match::Behind;
-}
-
 // Each raw input walks from where the previous step left it to the record of this step, or
 // holds the last one before it, or its last record once its data has run out. marketdata
 // ends up with the last record read.
@@ -95,7 +99,7 @@ Outcome Runtime::alignRawInputs() {
         return std::nullopt;
     }
     // Once the clock runs and there is raw data, reading a record has no effect beyond
-    // marketdata and latestRaw_: the records are matched as they come from the inputs, and
+    // marketdata and latestRawDate_: the records are matched as they come from the inputs, and
     // only the last one goes to marketdata.
     const bool direct = !firstRawRead_ && !noRawData_;
     const oprocedu_market* lastRead = nullptr;
@@ -113,14 +117,17 @@ Outcome Runtime::alignRawInputs() {
         do {
             if (input.position < input.file->count() && !input.ended) {
                 if (direct) {
-                    auto record = input.record();
+                    auto record = input.record(tolerance_);
                     if (!record) {
                         keepLastRead();
                         return runError(record.error(), kReadError);
                     }
-                    lastRead = &(*record)->record;
-                    latestRaw_ = (*record)->stamp;
-                    last = matchCurrent(latestRaw_);
+                    const Input::Decoded& decoded = **record;
+                    lastRead = &decoded.record;
+                    latestRawDate_ = decoded.stamp.dateKey();
+                    last = decoded.stamp.complete() && current_.complete()
+                               ? matchWholeStamps(decoded.window)
+                               : matchCurrent(decoded.stamp);
                 } else {
                     if (auto halt = readrawstockfile(i)) {
                         return halt;
