@@ -43,7 +43,7 @@ struct QuoteRecord {
     // 13-byte field (a C mirror of the record): no QuoteRecord in between, all inline, for
     // loops over every record of a file.
     template <typename Fields>
-    static void decodeFields(const std::uint8_t* bytes, Fields& out) {
+    [[gnu::always_inline]] static void decodeFields(const std::uint8_t* bytes, Fields& out) {
         static_assert(sizeof out.timestamp == PString<12>::kSize);
         std::memcpy(&out.timestamp, bytes + kTimestamp, PString<12>::kSize);
         out.last = decodeReal6(bytes + kLast);
@@ -52,14 +52,16 @@ struct QuoteRecord {
         out.volume = decodeReal6(bytes + kVolume);
     }
     template <typename Fields>
-    static std::expected<void, Real6Error> encodeFields(const Fields& in, std::uint8_t* out) {
+    [[gnu::always_inline]] static std::expected<void, Real6Error> encodeFields(const Fields& in,
+                                                                               std::uint8_t* out) {
         static_assert(sizeof in.timestamp == PString<12>::kSize);
         std::memcpy(out + kTimestamp, &in.timestamp, PString<12>::kSize);
         return encodeValues(in, out);
     }
     // The four values only: the caller writes the timestamp field (at kTimestamp).
     template <typename Fields>
-    static std::expected<void, Real6Error> encodeValues(const Fields& in, std::uint8_t* out) {
+    [[gnu::always_inline]] static std::expected<void, Real6Error> encodeValues(const Fields& in,
+                                                                               std::uint8_t* out) {
         // All four are written before looking at the results: no branch per field.
         const auto a = encodeReal6(in.last, out + kLast);
         const auto b = encodeReal6(in.high, out + kHigh);

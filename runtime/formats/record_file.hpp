@@ -76,6 +76,21 @@ class RecordFile {
         }
         return writeUncached(k, in);
     }
+    // Appending in place, for callers that encode each record as they write it: where the
+    // bytes of record count() go if it can join the gathered writes as it is, else nullptr
+    // (then write() it). After writing recordSize bytes there, appendInPlace() adds the
+    // record; without that call the bytes count for nothing.
+    std::uint8_t* appendSpace() {
+        if (fd_ >= 0 && pendingCount_ > 0 && pendingFirst_ + pendingCount_ == count_ &&
+            pendingBytes() + recordSize_ <= kBufferBytes) [[likely]] {
+            return pending_.data() + pendingBytes();
+        }
+        return nullptr;
+    }
+    void appendInPlace() {
+        ++pendingCount_;
+        ++count_;
+    }
     std::expected<void, FileError> append(std::span<const std::uint8_t> in) {
         return write(count_, in);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/typed_file.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -86,6 +88,40 @@ TEST_F(RecordFileTest, WritesInPlaceAreSeenByReadsAndOnDisk) {
     EXPECT_EQ(bytes[40], record(1000)[0]);
     EXPECT_EQ(bytes[41], record(1000)[1]);
     EXPECT_EQ(bytes[360], record(2000)[0]);
+}
+
+TEST_F(RecordFileTest, AppendingInPlaceAcrossBuffersAndSpaceLeftUnused) {
+    auto file = RecordFile::create(path, record(0));
+    ASSERT_TRUE(file);
+    int inPlace = 0;
+    for (int k = 1; k < 40000; ++k) {
+        std::uint8_t* space = file->appendSpace();
+        if (space == nullptr) {  // a full buffer, or nothing gathered yet
+            ASSERT_TRUE(file->append(record(k)));
+            continue;
+        }
+        const Bytes4 bytes = record(k);
+        std::memcpy(space, bytes.data(), bytes.size());
+        file->appendInPlace();
+        ++inPlace;
+        // Space written but never added counts for nothing.
+        if (std::uint8_t* spare = file->appendSpace(); spare != nullptr && k % 1000 == 0) {
+            std::memset(spare, 0xEE, 4);
+        }
+    }
+    EXPECT_GT(inPlace, 39000);
+    Bytes4 got;
+    ASSERT_TRUE(file->read(39999, got));  // seen before it is on disk
+    EXPECT_EQ(got, record(39999));
+    ASSERT_TRUE(file->close());
+
+    auto reopened = RecordFile::open(path, 4, RecordFile::Mode::ReadOnly);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->count(), 40000);
+    for (int k = 0; k < 40000; ++k) {
+        ASSERT_TRUE(reopened->read(k, got));
+        ASSERT_EQ(got, record(k)) << k;
+    }
 }
 
 TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
