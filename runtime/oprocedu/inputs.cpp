@@ -103,7 +103,7 @@ Outcome Runtime::openRaw(int n, std::string_view name) {
     }
 }
 
-Outcome Runtime::readMarketAt(std::int64_t position) {
+Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
     if (!marketInput_) {
         return notOpen("the market file");
     }
@@ -115,8 +115,14 @@ Outcome Runtime::readMarketAt(std::int64_t position) {
             return runError(bytes.error(), kReadError);
         }
         decodeMarket(*bytes, decodedMarket_);
-        decodedStamp_ = stampOfRecord(*bytes);
+        const Stamp stamp = stampOfRecord(*bytes);
+        decodedStamp_ = stamp;
+        if (clock == MarketClock::Follows) {
+            current_ = stamp;  // from the stamp in hand, not from decodedStamp_ just stored
+        }
         decodedPosition_ = position;
+    } else if (clock == MarketClock::Follows) {
+        current_ = decodedStamp_;
     }
     copyMarket(*market_, decodedMarket_);
     return std::nullopt;

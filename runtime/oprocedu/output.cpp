@@ -60,11 +60,7 @@ Outcome Runtime::createOutputYearFile() {
     if (auto halt = openmarketfile()) {
         return halt;
     }
-    if (auto halt = readMarketAt(0)) {
-        return halt;
-    }
-    current_ = decodedStamp_;  // the stamp of the record just read
-    return std::nullopt;
+    return readMarketAt(0, MarketClock::Follows);
 }
 
 // A new year file is on disk from the start, with its first record.
@@ -87,6 +83,18 @@ void Runtime::closeOutputs() {
 }
 
 Outcome Runtime::writeMarketRecord() {
+    // Encoded straight into the output's buffer, as a rule: no copy that would read back
+    // bytes just stored.
+    if (outputPosition_ == output_->count()) {
+        if (std::uint8_t* out = output_->appendSpace()) {
+            if (auto ok = encodeMarket(*market_, current_, out); !ok) {
+                return realError(ok.error(), "market record");
+            }
+            output_->appendInPlace();
+            ++outputPosition_;
+            return std::nullopt;
+        }
+    }
     formats::QuoteRecord::Bytes bytes;
     if (auto ok = encodeMarket(*market_, current_, bytes.data()); !ok) {
         return realError(ok.error(), "market record");
@@ -99,6 +107,15 @@ Outcome Runtime::writeMarketRecord() {
 }
 
 Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
+    if (position == output_->count()) {
+        if (std::uint8_t* out = output_->appendSpace()) {
+            if (auto ok = encodeIndicator(*indicator_, out); !ok) {
+                return realError(ok.error(), "indicator record");
+            }
+            output_->appendInPlace();
+            return std::nullopt;
+        }
+    }
     formats::IndicatorRecord::Bytes bytes;
     if (auto ok = encodeIndicator(*indicator_, bytes.data()); !ok) {
         return realError(ok.error(), "indicator record");

@@ -134,7 +134,9 @@ class Runtime {
     // Inputs (inputs.cpp).
     Outcome openRaw(int n, std::string_view name);
     Outcome openIndicator(int n, std::string_view name);
-    Outcome readMarketAt(std::int64_t position);
+    // Follows: the clock moves to the stamp of the record read.
+    enum class MarketClock { Stays, Follows };
+    Outcome readMarketAt(std::int64_t position, MarketClock clock = MarketClock::Stays);
     Outcome readRawInput(int n);
 
     // Stepping (stepping.cpp).

@@ -210,11 +210,7 @@ Outcome Runtime::advanceAlongMarket() {
     ++marketPosition_;
     if (marketInput_ && marketPosition_ < marketInput_->count()) {
         newYear_ = false;
-        if (auto halt = readMarketAt(marketPosition_)) {
-            return halt;
-        }
-        current_ = decodedStamp_;  // the stamp of the record just read
-        return std::nullopt;
+        return readMarketAt(marketPosition_, MarketClock::Follows);
     }
     if (!(std::string_view(yearText_) < std::string_view(endYear_))) {
         complete_ = true;
