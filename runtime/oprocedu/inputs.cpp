@@ -128,10 +128,6 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
     return std::nullopt;
 }
 
-Outcome Runtime::readmarketfile() {
-    return readMarketAt(marketPosition_);
-}
-
 Outcome Runtime::readindicatorfile(int n) {
     if (n < 1 || n > kIndicatorInputs) {
         return noSuchInput("indicator input", n);
@@ -181,7 +177,7 @@ Outcome Runtime::readRawInput(int n) {
     return std::nullopt;
 }
 
-Outcome Runtime::readrawstockfile(int n) {
+Outcome Runtime::readRawStock(int n) {
     if (noRawData_) {
         return std::nullopt;
     }

@@ -23,6 +23,7 @@
 #include "runtime/formats/record_file.hpp"
 #include "runtime/oprocedu/halt.hpp"
 #include "runtime/oprocedu/oprocedu.h"
+#include "runtime/oprocedu/records.hpp"
 #include "runtime/oprocedu/stamp.hpp"
 
 namespace oprocedu {
@@ -47,8 +48,25 @@ class Runtime {
     [[nodiscard]] Outcome openrawstockfile(int n, std::string_view name);
     [[nodiscard]] Outcome openindicatorfile(int n, std::string_view name);
     [[nodiscard]] Outcome openmarketfile();
-    [[nodiscard]] Outcome readrawstockfile(int n);
-    [[nodiscard]] Outcome readmarketfile();
+    // The reads of every step are inline where they only copy a record decoded already.
+    [[nodiscard]] Outcome readrawstockfile(int n) {
+        if (!noRawData_ && !firstRawRead_ && n >= 1 && n <= kRawInputs) {
+            const Input& input = raws_[static_cast<std::size_t>(n - 1)];
+            if (const Input::Decoded* record = input.isOpen() ? input.cached() : nullptr) {
+                copyMarket(*market_, record->record);
+                latestRawDate_ = record->stamp.dateKey();
+                return std::nullopt;
+            }
+        }
+        return readRawStock(n);
+    }
+    [[nodiscard]] Outcome readmarketfile() {
+        if (marketInput_ && marketPosition_ == decodedPosition_) {
+            copyMarket(*market_, decodedMarket_);
+            return std::nullopt;
+        }
+        return readMarketAt(marketPosition_);
+    }
     [[nodiscard]] Outcome readindicatorfile(int n);
     std::string_view currentdate() const { return current_.date(); }
     [[nodiscard]] Outcome writechartdatafile();
@@ -107,13 +125,16 @@ class Runtime {
         // The record at position, decoded: from the last two if it is one of them (the
         // alignment's usual case, inline), else from the file. The input must be open.
         std::expected<const Decoded*, formats::FileError> record(int tolerance) {
-            if (decoded[0].position == position) {
-                return &decoded[0];
-            }
-            if (decoded[1].position == position) {
-                return &decoded[1];
+            if (const Decoded* hit = cached()) {
+                return hit;
             }
             return decode(tolerance);
+        }
+        // The record at position if it is one of the last two decoded, else nullptr.
+        const Decoded* cached() const {
+            return decoded[0].position == position   ? &decoded[0]
+                   : decoded[1].position == position ? &decoded[1]
+                                                     : nullptr;
         }
         std::expected<const Decoded*, formats::FileError> decode(int tolerance);
     };
@@ -138,6 +159,7 @@ class Runtime {
     enum class MarketClock { Stays, Follows };
     Outcome readMarketAt(std::int64_t position, MarketClock clock = MarketClock::Stays);
     Outcome readRawInput(int n);
+    Outcome readRawStock(int n);  // readrawstockfile, all cases
 
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
