@@ -126,7 +126,7 @@ Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
     return std::nullopt;
 }
 
-Outcome Runtime::writechartdatafile() {
+Outcome Runtime::writeChartData() {
     const ChartType type = chartType();
     if (type == ChartType::None) {
         return failure(msg::wrongFileType(yearFileBase_));

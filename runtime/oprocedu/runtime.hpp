@@ -69,7 +69,21 @@ class Runtime {
     }
     [[nodiscard]] Outcome readindicatorfile(int n);
     std::string_view currentdate() const { return current_.date(); }
-    [[nodiscard]] Outcome writechartdatafile();
+    [[nodiscard]] Outcome writechartdatafile() {
+        // An indicator or profit record appended in place, the usual write, is inline.
+        const ChartType type = chartType();
+        if ((type == ChartType::Indicator || type == ChartType::Profit) && output_ &&
+            outputPosition_ == output_->count()) {
+            if (std::uint8_t* out = output_->appendSpace()) {
+                if (auto ok = encodeIndicator(*indicator_, out); !ok) [[unlikely]] {
+                    return realError(ok.error(), "indicator record");
+                }
+                output_->appendInPlace();
+                return std::nullopt;
+            }
+        }
+        return writeChartData();
+    }
     [[nodiscard]] Outcome nexttime();
     bool alldone() const { return complete_; }
     // Closes every file; the Halt carries kExitComplete unless a last write failed.
@@ -147,6 +161,7 @@ class Runtime {
     Outcome createOutputYearFile();
     Outcome flushOutput();
     void closeOutputs();
+    Outcome writeChartData();  // writechartdatafile, all cases
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
     Outcome repeatPreviousRecord();
