@@ -93,14 +93,7 @@ class Pass {
         }
         if (placeholderDue()) {
             placeholderAside_ = false;
-            if (auto ok = out_.write(raw_.record()); !ok) {
-                return ok;
-            }
-            ++result_.rawWritten;
-            if (trace_ != nullptr) {
-                trace_->wroteRaw();
-            }
-            return raw_.next();
+            return writeRaw();
         }
         return {};
     }
