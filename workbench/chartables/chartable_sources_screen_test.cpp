@@ -176,7 +176,12 @@ TEST_F(ChartableSourcesTest, HeaderAndMenu) {
 TEST_F(ChartableSourcesTest, RealCompileOfANewSource) {
     dos::SystemProcessRunner system;
     testsupport::HeadlessWorkbench real(&system);
-    session.settings.compilerName = TPC_PROGRAM;
+    // The compiler name field holds 41 characters, fewer than a build tree's path may
+    // need: the working directory gets the driver under a short name, as a user's has.
+    fs::remove(compiler);
+    fs::create_symlink(TPC_PROGRAM, compiler);
+    session.settings.compilerName = compiler;
+    ASSERT_EQ(session.settings.compilerName.str(), compiler) << "the name must fit the field";
     real.console.pushText("NPmyrule");
     real.console.pushKey(Enter);
     real.console.pushKey(Enter);  // the new source is the only one
