@@ -68,6 +68,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         pending_ = std::move(other.pending_);
         pendingFirst_ = other.pendingFirst_;
         pendingCount_ = std::exchange(other.pendingCount_, 0);
+        oldBytes_ = std::exchange(other.oldBytes_, 0);
     }
     return *this;
 }
@@ -91,24 +92,54 @@ std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
     return RecordFile(fd, path, recordSize, st.st_size / static_cast<off_t>(recordSize));
 }
 
-std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
-                                                        std::size_t recordSize) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+std::expected<RecordFile, FileError> RecordFile::openForWriting(const std::string& path,
+                                                                std::size_t recordSize,
+                                                                bool keepOldBytes) {
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (keepOldBytes ? 0 : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
         return std::unexpected(errnoError(path));
     }
-    return RecordFile(fd, path, recordSize, 0);
+    RecordFile file(fd, path, recordSize, 0);
+    struct stat st {};
+    if (keepOldBytes && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        file.oldBytes_ = st.st_size;
+    }
+    return file;
 }
 
 std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
-                                                        std::span<const std::uint8_t> first) {
-    auto file = create(path, first.size());
+                                                        std::size_t recordSize) {
+    return openForWriting(path, recordSize, false);
+}
+
+std::expected<RecordFile, FileError> RecordFile::rewrite(const std::string& path,
+                                                         std::size_t recordSize) {
+    return openForWriting(path, recordSize, true);
+}
+
+namespace {
+
+std::expected<RecordFile, FileError> withFirst(std::expected<RecordFile, FileError> file,
+                                               std::span<const std::uint8_t> first) {
     if (file) {
         if (auto ok = file->append(first); !ok) {
             return std::unexpected(ok.error());
         }
     }
     return file;
+}
+
+}  // namespace
+
+std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
+                                                        std::span<const std::uint8_t> first) {
+    return withFirst(create(path, first.size()), first);
+}
+
+std::expected<RecordFile, FileError> RecordFile::rewrite(const std::string& path,
+                                                         std::span<const std::uint8_t> first) {
+    return withFirst(rewrite(path, first.size()), first);
 }
 
 FileError RecordFile::systemError() const {
@@ -154,7 +185,7 @@ std::expected<const std::uint8_t*, FileError> RecordFile::viewUncached(std::int6
     }
     if (k < windowFirst_ || k >= windowFirst_ + windowCount_) {
         if (pendingCount_ > 0) {  // the window must see what was written
-            if (auto ok = flush(); !ok) {
+            if (auto ok = writePending(); !ok) {
                 return std::unexpected(ok.error());
             }
         }
@@ -177,7 +208,7 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
                                 pendingBytes() + recordSize_ <= kBufferBytes;
     const bool insidePending = k >= pendingFirst_ && k < pendingFirst_ + pendingCount_;
     if (!extendsPending && !insidePending) {
-        if (auto ok = flush(); !ok) {
+        if (auto ok = writePending(); !ok) {
             return ok;
         }
         pendingFirst_ = k;
@@ -201,19 +232,39 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
 }
 
 std::expected<void, FileError> RecordFile::truncate(std::int64_t n) {
-    if (auto ok = flush(); !ok) {
+    if (auto ok = writePending(); !ok) {
         return ok;
     }
     n = std::clamp<std::int64_t>(n, 0, count_);
     if (::ftruncate(fd_, static_cast<off_t>(n) * static_cast<off_t>(recordSize_)) != 0) {
         return std::unexpected(systemError());
     }
+    oldBytes_ = 0;
     count_ = n;
     windowCount_ = std::min(windowCount_, std::max<std::int64_t>(0, n - windowFirst_));
     return {};
 }
 
 std::expected<void, FileError> RecordFile::flush() {
+    if (auto ok = writePending(); !ok) {
+        return ok;
+    }
+    return cutOldBytes();
+}
+
+std::expected<void, FileError> RecordFile::cutOldBytes() {
+    if (oldBytes_ == 0) {
+        return {};
+    }
+    const off_t written = static_cast<off_t>(count_) * static_cast<off_t>(recordSize_);
+    if (oldBytes_ > written && ::ftruncate(fd_, written) != 0) {
+        return std::unexpected(systemError());
+    }
+    oldBytes_ = 0;
+    return {};
+}
+
+std::expected<void, FileError> RecordFile::writePending() {
     if (pendingCount_ == 0) {
         return {};
     }

@@ -6,6 +6,11 @@
 // front to back or appending costs no system call per record. Writes are on disk after
 // flush() or close(); destroying an open file flushes it too, but only close() reports a
 // failure of that last write.
+//
+// A file made by rewrite() is empty as far as its reader and writer see, like one made by
+// create(), but keeps the old file's disk space and cached pages to write over: the old bytes
+// past the records written are cut at the next flush() or close(). Writing a file over
+// again costs the system far less that way than freeing all of it and allocating it anew.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +38,11 @@ class RecordFile {
     // Creates or truncates the file and writes exactly one record.
     static std::expected<RecordFile, FileError> create(const std::string& path,
                                                        std::span<const std::uint8_t> first);
+    // As create(), but the old contents are cut only at the first flush() or close().
+    static std::expected<RecordFile, FileError> rewrite(const std::string& path,
+                                                        std::size_t recordSize);
+    static std::expected<RecordFile, FileError> rewrite(const std::string& path,
+                                                        std::span<const std::uint8_t> first);
 
     RecordFile(RecordFile&& other) noexcept;
     RecordFile& operator=(RecordFile&& other) noexcept;
@@ -97,6 +107,7 @@ class RecordFile {
     // Cuts the file to its first n records.
     std::expected<void, FileError> truncate(std::int64_t n);
 
+    // Puts the records written on disk; after it the file holds exactly count() records.
     std::expected<void, FileError> flush();
     std::expected<void, FileError> close();
     bool isOpen() const { return fd_ >= 0; }
@@ -106,7 +117,13 @@ class RecordFile {
     static constexpr std::size_t kBufferBytes = 64 * 1024;
 
     RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count);
+    static std::expected<RecordFile, FileError> openForWriting(const std::string& path,
+                                                               std::size_t recordSize,
+                                                               bool keepOldBytes);
     FileError systemError() const;
+    // The gathered writes to disk; unlike flush(), leaves the old bytes of a rewrite().
+    std::expected<void, FileError> writePending();
+    std::expected<void, FileError> cutOldBytes();
     std::expected<void, FileError> fillWindow(std::int64_t k);
     std::expected<const std::uint8_t*, FileError> viewUncached(std::int64_t k);
     std::expected<void, FileError> writeUncached(std::int64_t k, std::span<const std::uint8_t> in);
@@ -130,6 +147,10 @@ class RecordFile {
     std::vector<std::uint8_t> pending_;
     std::int64_t pendingFirst_ = 0;
     std::int64_t pendingCount_ = 0;
+
+    // The size of the old file a rewrite() writes over, until its bytes past the records
+    // written are cut; 0 when there are none.
+    std::int64_t oldBytes_ = 0;
 };
 
 }  // namespace formats

@@ -135,6 +135,31 @@ TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
     EXPECT_EQ(dir.read("DATA.BIN").size(), 12u);
 }
 
+// Written over in place: the old records are never seen, and what is left of them past the
+// new ones is gone once the file is flushed or closed. Old files longer than one gathering
+// of writes, and shorter than the new file, both.
+TEST_F(RecordFileTest, RewriteShowsOnlyTheNewRecordsAndCutsTheOldOnes) {
+    for (const int oldCount : {40000, 3}) {
+        for (const bool byFlush : {true, false}) {
+            dir.write("DATA.BIN", std::vector<std::uint8_t>(std::size_t(oldCount) * 4, 0x77));
+            auto file = RecordFile::rewrite(path, record(0));
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file->count(), 1);
+            for (int k = 1; k < 20000; ++k) {
+                ASSERT_TRUE(file->append(record(k)));
+            }
+            Bytes4 got;
+            ASSERT_TRUE(file->read(19999, got));  // back from disk, across flushed buffers
+            EXPECT_EQ(got, record(19999));
+            EXPECT_FALSE(file->read(20000, got)) << "an old record is past the end";
+            ASSERT_TRUE(byFlush ? file->flush() : file->close());
+            const auto bytes = dir.read("DATA.BIN");
+            ASSERT_EQ(bytes.size(), 20000u * 4) << oldCount << byFlush;
+            EXPECT_EQ(std::memcmp(bytes.data() + 4 * 12345, record(12345).data(), 4), 0);
+        }
+    }
+}
+
 TEST_F(RecordFileTest, TypedFileOfQuotes) {
     const QuoteRecord first{PString<12>("199106120635"), 375.5, 376.0, 375.0, 1200.0};
     auto file = TypedFile<QuoteRecord>::create(path, first);

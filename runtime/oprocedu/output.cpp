@@ -24,51 +24,42 @@ Outcome Runtime::createOutputYearFile() {
     *market_ = oprocedu_market{};
     indicator_->color = kYellow;
 
+    // Written over in place: a rebuild costs the system far less than truncating first. The
+    // old records past the new ones go when the file is closed or the program ends (flushAll).
     const std::string path = destination(datafilename_);
     const ChartType type = chartType();
     if (type == ChartType::Market) {
         const formats::QuoteRecord::Bytes empty{};
-        auto file = formats::RecordFile::create(path, empty);
+        auto file = formats::RecordFile::rewrite(path, empty);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
         output_ = std::move(*file);
         outputPosition_ = 0;
-        return flushOutput();
+        return std::nullopt;
     }
     if (type == ChartType::Indicator) {
         formats::IndicatorRecord::Bytes bytes;
         if (auto ok = encodeIndicator(*indicator_, bytes.data()); !ok) {
             return realError(ok.error(), "first indicator record");
         }
-        auto file = formats::RecordFile::create(path, bytes);
+        auto file = formats::RecordFile::rewrite(path, bytes);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
         output_ = std::move(*file);
     } else {
-        auto file = formats::RecordFile::create(path, formats::IndicatorRecord::kSize);
+        auto file = formats::RecordFile::rewrite(path, formats::IndicatorRecord::kSize);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
         output_ = std::move(*file);
     }
     outputPosition_ = 0;
-    if (auto halt = flushOutput()) {
-        return halt;
-    }
     if (auto halt = openmarketfile()) {
         return halt;
     }
     return readMarketAt(0, MarketClock::Follows);
-}
-
-// A new year file is on disk from the start, with its first record.
-Outcome Runtime::flushOutput() {
-    if (auto ok = output_->flush(); !ok) {
-        return runError(ok.error(), kWriteError);
-    }
-    return std::nullopt;
 }
 
 void Runtime::closeOutputs() {

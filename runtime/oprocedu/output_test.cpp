@@ -210,7 +210,9 @@ TEST_F(IndicatorTest, MissingMarketFileFailsAtHowtochart) {
     ASSERT_TRUE(halt);
     EXPECT_EQ(halt->exitCode, 2);
     EXPECT_EQ(halt->message, "Can't OPENMARKETFILE - " + work.chartPath() + "SP_M--91.05M");
-    // The output year file was created with its first record before the market was looked for.
+    // The output year file was created with its first record before the market was looked
+    // for: that record is what the file holds when the program has ended.
+    runtime.flushAll();
     EXPECT_EQ(work.readIndicator("MOVEAV91.05I"), (std::vector<IndicatorRecord>{{0, kYellow}}));
 }
 

@@ -37,7 +37,9 @@ TEST_F(SetupTest, MarketStartsAtTheStartDateAndMarketStartTime) {
     EXPECT_EQ(runtime.chartType(), ChartType::Market);
     EXPECT_EQ(runtime.currentStamp(), "199101020930");
     EXPECT_FALSE(runtime.alldone());
-    // The output year file holds one empty record until the first step.
+    // A program that ends here (the unit flushes at every end) leaves one empty record in the
+    // year file, whatever the file held before.
+    runtime.flushAll();
     EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), std::vector<std::uint8_t>(37, 0));
 }
 
@@ -84,6 +86,7 @@ TEST_F(SetupTest, IndicatorStartsOnTheFirstMarketRecord) {
     EXPECT_EQ(runtime.currentStamp(), "199101020935");
     EXPECT_EQ(runtime.marketdata().last, 20000 + 9 * 60 + 35);
     EXPECT_EQ(runtime.currentdate(), "19910102");
+    runtime.flushAll();
     const auto records = work.readIndicator("STOCAS91.05I");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0], (formats::IndicatorRecord{0, 14}));
