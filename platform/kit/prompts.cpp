@@ -37,6 +37,9 @@ std::optional<std::string> editLine(console::Console& console, int col, int row,
     CursorShown cursorShown(screen);
     text.resize(std::min(text.size(), static_cast<std::size_t>(maxLength)));
     std::size_t cursor = text.size();
+    // A preset answer, or one just refused, goes as a whole when the user starts typing
+    // over it; an editing key first keeps it for editing.
+    bool replaceOnType = !text.empty();
     for (;;) {
         screen.clear(col, row, col + maxLength - 1, row, style.answer);
         screen.write(col, row, text, style.answer);
@@ -44,10 +47,16 @@ std::optional<std::string> editLine(console::Console& console, int col, int row,
                                    cursor, static_cast<std::size_t>(std::max(maxLength - 1, 0)))),
                          row);
         console::Key key = console.waitKey();
+        if (isPrintable(key) && replaceOnType) {
+            text.clear();
+            cursor = 0;
+        }
+        replaceOnType = false;
         if (key == keys::Enter) {
             if (accept(text)) {
                 return text;
             }
+            replaceOnType = !text.empty();
         } else if (key == keys::Esc) {
             if (style.escCancels) {
                 return std::nullopt;

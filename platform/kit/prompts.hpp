@@ -4,7 +4,9 @@
 //
 // Editing keys of a line: printable characters insert at the cursor (while the field has
 // room), Backspace and Del delete, Left/Right/Home/End move, Enter takes the line, Esc
-// cancels when the style allows it and is ignored otherwise.
+// cancels when the style allows it and is ignored otherwise. A preset answer (and an
+// answer refused by Enter) is replaced by the first character typed over it, unless an
+// editing key came first.
 
 #include <optional>
 #include <string>

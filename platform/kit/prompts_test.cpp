@@ -109,6 +109,32 @@ TEST(NumberInput, OutOfRangeShowsTheKitsMessageAndThePromptStays) {
     EXPECT_EQ(console.screen().text(1, 24, 13), "ROW 24 BEFORE") << "the message is taken away";
 }
 
+TEST(NumberInput, TypingReplacesThePresetAndARefusedValue) {
+    console::HeadlessConsole console;
+    std::string refusedRow;
+    console.setIdleHook([&] {
+        if (refusedRow.empty() && console.rowText(24).find("NUMBER") != std::string::npos) {
+            refusedRow = console.rowText(24);
+        }
+    });
+    console.pushText("1989");  // over the preset 1991: out of range
+    console.pushKey(keys::Enter);
+    console.pushText("1990");  // over the refused value
+    console.pushKey(keys::Enter);
+    EXPECT_EQ(readNumber(console, 23, 23, "YEAR >> ", 4, 1990, 1991, 1991, kWorkbenchStyle), 1990);
+    EXPECT_NE(refusedRow.find("NUMBER MUST BE FROM 1990 TO 1991"), std::string::npos);
+
+    console.pushKey(keys::End);  // an editing key first: the preset stays to be edited
+    console.pushKey(keys::Backspace);
+    console.pushText("0");
+    console.pushKey(keys::Enter);
+    EXPECT_EQ(readNumber(console, 23, 23, "YEAR >> ", 4, 1990, 1991, 1991, kWorkbenchStyle), 1990);
+
+    console.pushText("new");
+    console.pushKey(keys::Enter);
+    EXPECT_EQ(readLine(console, 1, 23, "> ", 10, "old", kWorkbenchStyle), "new");
+}
+
 TEST(NumberInput, EnterTakesThePresetAndEscCancels) {
     console::HeadlessConsole console;
     console.pushKey(keys::Enter);
