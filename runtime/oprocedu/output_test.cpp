@@ -95,6 +95,23 @@ TEST_F(IndicatorTest, YearChangeReopensInputsAndRestartsTheOutput) {
     }
 }
 
+TEST_F(IndicatorTest, EmptyMarketYearIsWalkedIntoTheNextYear) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920103";
+    setLevel(level);
+    // No raw data in 1991: the market chartable left its 91 file with one empty record.
+    work.writeMarket("SP_M--91.05M", {testing::Quote{}});
+    const auto q92 = dayOfQuotes("19920102", 930, 1600);
+    work.writeMarket("SP_M--92.05M", q92);
+    ASSERT_EQ(runPriceIndicator().exitCode, 4);
+    EXPECT_EQ(work.readIndicator("MOVEAV91.05I"), (std::vector<IndicatorRecord>{{0, kGreen}}));
+    const auto records = work.readIndicator("MOVEAV92.05I");
+    ASSERT_EQ(records.size(), q92.size());
+    EXPECT_EQ(records.front(), (IndicatorRecord{q92.front().last, kGreen}));
+    EXPECT_EQ(records.back(), (IndicatorRecord{q92.back().last, kGreen}));
+}
+
 TEST_F(IndicatorTest, InputMissingInTheNextYearFailsWithTheNewFileAtItsFirstRecord) {
     Level level;
     level.start = "19911230";

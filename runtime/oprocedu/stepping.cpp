@@ -228,7 +228,9 @@ Outcome Runtime::advanceAlongMarket() {
             destination(list_.entry(formats::ChartListRecord::kMarketSlot).view());
         if (formats::RecordFile::open(path, formats::QuoteRecord::kSize,
                                       formats::RecordFile::Mode::ReadOnly)) {
-            current_ = makeStamp(yearText_, current_.view().substr(4));
+            // The old stamp may be empty: a market year without steps holds one empty record.
+            const std::string_view old = current_.view();
+            current_ = makeStamp(yearText_, old.size() > 4 ? old.substr(4) : std::string_view{});
             return openNewYear();
         }
     }
