@@ -105,7 +105,9 @@ std::optional<std::string> findProgram(std::string_view name) {
     std::istringstream path(dos::environmentVariable("PATH").value_or(""));
     for (std::string dir; std::getline(path, dir, ':');) {
         if (!dir.empty()) {
-            directories.push_back(dir.back() == '/' ? dir : dir + "/");
+            // A hit is started by its full name, also from a relative entry.
+            const std::string full = dir.front() == '/' ? dir : here + dir;
+            directories.push_back(full.back() == '/' ? full : full + "/");
         }
     }
     for (auto extension : kExtensions) {

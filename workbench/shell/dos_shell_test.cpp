@@ -72,15 +72,54 @@ TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
         << "nothing found: no second start";
 }
 
+TEST_F(DosShellTest, AProgramFoundAlongARelativePathEntryStartsByItsFullName) {
+    std::filesystem::create_directory(dir.path() / "bin");
+    dir.write("bin/SOLO.COM", std::string("binary"));
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", "bin", 1);
+    w.programs.outcomes = {{0, 1}};
+    for (const char* line : {"SOLO", "EXIT"}) {
+        w.console.pushText(line);
+        w.console.pushKey(console::keys::Enter);
+    }
+    const bool visited = visitDosShell(w.devices, "ORLENTA").has_value();
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(visited);
+    ASSERT_EQ(w.programs.starts.size(), 2u);
+    EXPECT_EQ(w.programs.starts[1].program,
+              std::filesystem::current_path().string() + "/bin/SOLO.COM");
+}
+
+// Stands for a command that moves the workbench's own directory while the user is in the shell.
+class ChangingDirectoryRunner : public dos::ProcessRunner {
+  public:
+    explicit ChangingDirectoryRunner(std::filesystem::path to) : to_(std::move(to)) {}
+    dos::ChildOutcome run(const std::string&, const std::vector<std::string>&) override {
+        std::filesystem::current_path(to_);
+        return {};
+    }
+    dos::ChildOutcome runCollectingOutput(const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          std::string&) override {
+        return run(program, arguments);
+    }
+
+  private:
+    std::filesystem::path to_;
+};
+
 TEST_F(DosShellTest, TheDirectoryIsRestoredAfterExit) {
     std::filesystem::create_directory(dir.path() / "SUB");
     const auto before = std::filesystem::current_path();
-    // A command that changes the workbench's own directory stands for "cd" done in the shell.
-    w.console.pushText("EXIT");
-    w.console.pushKey(console::keys::Enter);
-    std::filesystem::current_path(dir.path() / "SUB");
-    ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
-    EXPECT_EQ(std::filesystem::current_path(), before / "SUB");
+    ChangingDirectoryRunner moving(dir.path() / "SUB");
+    testsupport::HeadlessWorkbench shell(&moving);
+    for (const char* line : {"cd SUB", "EXIT"}) {
+        shell.console.pushText(line);
+        shell.console.pushKey(console::keys::Enter);
+    }
+    ASSERT_TRUE(visitDosShell(shell.devices, "ORLENTA"));
+    ASSERT_EQ(shell.programs.starts.size(), 1u);
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 TEST(DosShellParts, SplitAndInterpreter) {
