@@ -114,7 +114,8 @@ void KeyDecoder::escapeTimeout() {
     if (pending_ == std::string(1, kEsc)) {
         emit(keys::Esc);
     } else if (pending_ == "\x1bO") {
-        emit(Key::extended(keys::altScanCode('O')));  // Alt+O, not the start of a sequence
+        emit(keys::Esc);  // Esc and then O, not the start of a sequence
+        emit(Key::character('O'));
     }
     pending_.clear();
 }
@@ -169,14 +170,9 @@ int KeyDecoder::decodeEscape(std::string_view s) {
     if (s[1] == 'O') {
         return decodeSs3(s);
     }
-    if (s[1] == kEsc) {
-        emit(keys::Esc);  // Esc pressed twice, or Esc before a sequence
-        return 1;
-    }
-    if (std::uint8_t scan = keys::altScanCode(s[1])) {
-        emit(Key::extended(scan));
-        return 2;
-    }
+    // Esc pressed twice, Esc before a sequence, or Esc and a key typed at once: the Esc
+    // stands alone. (Esc with a letter is not read as Alt+letter, which would swallow an
+    // Esc whenever the next key came within the pause.)
     emit(keys::Esc);
     return 1;
 }

@@ -4,9 +4,9 @@
 // followed a lone Esc within a short pause, calls escapeTimeout() so it counts as the Esc key.
 //
 // Understood: UTF-8 text (mapped to CP437), Enter (CR or LF), Backspace (BS or DEL), Tab,
-// Shift+Tab, Alt+letter (Esc then the letter), the cursor block and F1..F10 in the xterm,
-// VT220, rxvt and Linux-console forms, Ctrl+Left/Right, and xterm mouse reports (SGR and
-// the older X10 form).
+// Shift+Tab, the cursor block and F1..F10 in the xterm, VT220, rxvt and Linux-console
+// forms, Ctrl+Left/Right, and xterm mouse reports (SGR and the older X10 form). Esc
+// followed by anything but the start of such a sequence is the Esc key and then that key.
 
 #include <cstdint>
 #include <deque>

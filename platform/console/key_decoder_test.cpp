@@ -65,7 +65,6 @@ TEST(KeyDecoder, MapsTerminalSequencesToPcKeys) {
         {"\b", keys::Backspace},
         {"\t", keys::Tab},
         {"\x1b", keys::Esc},
-        {"\x1bs", Key::extended(31)},
         {"a", Key::character('a')},
         {"\xe2\x95\x90", Key::character(205)},  // UTF-8 box character typed or pasted
     };
@@ -92,6 +91,19 @@ TEST(KeyDecoder, LoneEscWaitsForThePauseButASequenceDoesNot) {
     EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
     decoder.escapeTimeout();
     EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
+}
+
+TEST(KeyDecoder, EscFollowedAtOnceByAKeyIsEscThenThatKey) {
+    // Keys typed fast, or sent by a script, arrive together; the Esc must not get lost.
+    EXPECT_EQ(decodeAll("\x1bq", false), keysOf({keys::Esc, Key::character('q')}));
+    EXPECT_EQ(decodeAll("\x1b\r", false), keysOf({keys::Esc, keys::Enter}));
+    EXPECT_EQ(decodeAll("\x1bO"), keysOf({keys::Esc, Key::character('O')}));
+    KeyDecoder decoder;
+    decoder.feed("\x1b");
+    decoder.feed("N");
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(Key::character('N')));
+    EXPECT_FALSE(decoder.waitingForMore());
 }
 
 TEST(KeyDecoder, ReadsMouseReportsInBothForms) {
