@@ -17,10 +17,7 @@ namespace testsupport {
 
 struct HeadlessWorkbench {
     // Programs are only recorded, or recorded and then really started by passOn.
-    explicit HeadlessWorkbench(dos::ProcessRunner* passOn = nullptr) : programs(passOn) {
-        readStyle.escCancels = false;
-        readStyle.answer = {formats::WHITE, formats::RED};
-    }
+    explicit HeadlessWorkbench(dos::ProcessRunner* passOn = nullptr) : programs(passOn) {}
 
     // The two-tone warning, as often as it sounded.
     int warningBeeps() const {
@@ -41,7 +38,15 @@ struct HeadlessWorkbench {
     dos::CommandInterpreter interpreter;
     workbench::ConsoleNotices notices{console, speaker};
     workbench::ScreenShellIo shellIo{console, programs};
-    kit::ReadStyle readStyle;
+    // As the workbench reads answers: Esc does not cancel, the answer shows white on red.
+    // Set before `devices` below, which keeps a copy.
+    static kit::ReadStyle workbenchReadStyle() {
+        kit::ReadStyle style;
+        style.escCancels = false;
+        style.answer = {formats::WHITE, formats::RED};
+        return style;
+    }
+    kit::ReadStyle readStyle = workbenchReadStyle();
     workbench::Devices devices{console,     speaker, graphics, programs,
                                interpreter, notices, shellIo,  readStyle};
 };
