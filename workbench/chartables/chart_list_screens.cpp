@@ -72,6 +72,7 @@ int pickInsertPosition(Devices& devices, const ChartListRecord& list, int start)
     style.borderStyle = 4;
     style.border = {formats::CYAN, formats::BLACK};
     style.item = {formats::WHITE, formats::BLACK};
+    style.highlight = style.item;  // marked by its frame alone
     style.frameLeft = 212;
     style.frameRight = 190;
     const auto lines = indicatorLines(list);

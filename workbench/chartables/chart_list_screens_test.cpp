@@ -100,6 +100,7 @@ TEST_F(ChartListScreensTest, AddScreenLayout) {
     EXPECT_EQ(screen.text(49, 10, 12), "STOCAS-P.05I");
     EXPECT_EQ(screen.cell(48, 10).ch, 212) << "the highlight is framed";
     EXPECT_EQ(screen.cell(61, 10).ch, 190);
+    EXPECT_EQ(w.console.colorsAt(49, 10), (console::Colors{formats::WHITE, formats::BLACK}));
     EXPECT_THAT(
         w.console.rowText(24),
         HasSubstr("POINT TO LOCATION TO INSERT NEW CHARTABLE AND PRESS ENTER TO CONTINUE."));
