@@ -119,6 +119,12 @@ std::optional<std::string> pickFile(console::Console& console, std::string_view 
     const int lines = std::max(style.bottom - style.top - 1, 1);
     const int perWindow = lines * kColumnsOfNames;
     console::Screen& screen = console.screen();
+    // The picker is a window over the caller's screen: whatever it covered comes back.
+    struct PutBack {
+        console::Screen& screen;
+        console::SavedRect under;
+        ~PutBack() { screen.restore(under); }
+    } putBack{screen, screen.save(left, style.top, right, style.bottom)};
 
     Listing listing = list(directory, pattern, style.showDirectories);
     int current = 0;

@@ -32,7 +32,7 @@ struct FilePickerStyle {
 };
 
 // The full path (directory of the mask, as typed, then the name) of the chosen file, or
-// nothing after Esc.
+// nothing after Esc. The screen under the picker is as it was when it returns.
 std::optional<std::string> pickFile(console::Console& console, std::string_view mask,
                                     const FilePickerStyle& style = {});
 

@@ -87,11 +87,27 @@ TEST_F(FilePickerTest, SpaceShowsSizeDateAndTimeUntilAKey) {
     EXPECT_EQ(console.rowText(14).find("BYTES"), std::string::npos) << "the detail is gone";
 }
 
+TEST_F(FilePickerTest, TheScreenUnderThePickerComesBackOnEveryWayOut) {
+    for (const Key leave : {keys::Esc, keys::Enter}) {
+        console.screen().clear(1, 1, 80, 25, {formats::WHITE, formats::BLUE});
+        console.screen().write(10, 12, "UNDER THE PICKER", {formats::YELLOW, formats::BLUE});
+        const std::string before = console.screenText();
+        console.pushKey(keys::End);
+        console.pushKey(leave);
+        (void)pickFile(console, mask());
+        EXPECT_EQ(console.screenText(), before);
+        EXPECT_EQ(console.colorsAt(10, 12), (console::Colors{formats::YELLOW, formats::BLUE}));
+        EXPECT_EQ(console.colorsAt(40, 20), (console::Colors{formats::WHITE, formats::BLUE}));
+    }
+}
+
 TEST_F(FilePickerTest, AMissingDirectoryIsSaidPlainlyAndEnterDoesNothing) {
     console.pushKey(keys::Enter);
     console.pushKey(keys::Esc);
+    std::string row;
+    console.setIdleHook([&] { row = console.rowText(14); });
     EXPECT_EQ(pickFile(console, dir.prefix() + "NOPE/*.05M"), std::nullopt);
-    EXPECT_NE(console.rowText(14).find("CANNOT READ DIRECTORY"), std::string::npos);
+    EXPECT_NE(row.find("CANNOT READ DIRECTORY"), std::string::npos);
 }
 
 TEST_F(FilePickerTest, AClickHighlightsAndASecondClickTakes) {
