@@ -112,6 +112,25 @@ TEST_F(IndicatorTest, EmptyMarketYearIsWalkedIntoTheNextYear) {
     EXPECT_EQ(records.back(), (IndicatorRecord{q92.back().last, kGreen}));
 }
 
+TEST_F(IndicatorTest, YearOfOneRecordOutsideTheWindowKeepsOneRecord) {
+    Level level;
+    level.start = "19911231";
+    level.end = "19920131";
+    level.indicatorStart = "1000";
+    level.indicatorEnd = "1500";
+    setLevel(level);
+    const auto q91 = dayOfQuotes("19911231", 1000, 1600);
+    work.writeMarket("SP_M--91.05M", q91);
+    // The raw data ended in 1991: the market's 92 file holds its one empty record only.
+    work.writeMarket("SP_M--92.05M", {testing::Quote{}});
+    ASSERT_EQ(runPriceIndicator().exitCode, 4);
+    EXPECT_EQ(work.readIndicator("MOVEAV91.05I").size(), q91.size());
+    // One record per market record: the new year's first record, holding the value last
+    // written, in yellow, and nothing repeated past it.
+    EXPECT_EQ(work.readIndicator("MOVEAV92.05I"),
+              (std::vector<IndicatorRecord>{{q91[60].last, kYellow}}));
+}
+
 TEST_F(IndicatorTest, InputMissingInTheNextYearFailsWithTheNewFileAtItsFirstRecord) {
     Level level;
     level.start = "19911230";

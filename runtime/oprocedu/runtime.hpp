@@ -186,6 +186,7 @@ class Runtime {
     Outcome openNewYear();
     Outcome nexttimeMarket();
     Outcome nexttimeIndicator();
+    Outcome loadFirstRecord();
     Outcome nexttimeProfit();
     bool allRawEnded() const;
     void noteOpenInputs();

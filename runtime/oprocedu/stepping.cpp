@@ -1,6 +1,7 @@
 // The clock: Nexttime for the three kinds of chartable, the alignment of the raw inputs to
 // the step, and the year changes.
 
+#include "runtime/formats/indicator_record.hpp"
 #include "runtime/oprocedu/records.hpp"
 #include "runtime/oprocedu/runtime.hpp"
 
@@ -253,6 +254,16 @@ Outcome Runtime::nexttimeMarket() {
     return std::nullopt;
 }
 
+// The record 0 of the output year file into indicatordata, as a repeat of it would read it.
+Outcome Runtime::loadFirstRecord() {
+    formats::IndicatorRecord::Bytes bytes{};
+    if (auto ok = output_->read(0, bytes); !ok) {
+        return runError(ok.error(), kReadError);
+    }
+    decodeIndicator(bytes.data(), *indicator_);
+    return std::nullopt;
+}
+
 Outcome Runtime::nexttimeIndicator() {
     bool inside = true;
     do {
@@ -272,15 +283,24 @@ Outcome Runtime::nexttimeIndicator() {
                 }
             }
         }
-        ++outputPosition_;
         inside = insideIndicatorWindow();
-        if (!inside) {
-            if (auto halt = repeatPreviousRecord()) {
-                return halt;
-            }
-        }
         if (newYear_) {
+            // Market record 0 of a new year: the new file's record 0 stands for it already.
+            // Repeating it at position 1 would leave a record past the market's own when the
+            // year holds no other (a year without raw data holds one empty record).
             outputPosition_ = 0;
+            if (!inside) {
+                if (auto halt = loadFirstRecord()) {
+                    return halt;
+                }
+            }
+        } else {
+            ++outputPosition_;
+            if (!inside) {
+                if (auto halt = repeatPreviousRecord()) {
+                    return halt;
+                }
+            }
         }
     } while (!inside && !complete_);
     return std::nullopt;
