@@ -14,6 +14,7 @@
 #include "workbench/shell/console_notices.hpp"
 #include "workbench/shell/main_menu.hpp"
 #include "workbench/shell/shell_io.hpp"
+#include "workbench/shell/standard_output.hpp"
 
 int main() {
     auto graphics = graphics::SdlGraphics::open();
@@ -21,8 +22,10 @@ int main() {
         std::cout << graphics.error().report() << std::endl;
         return graphics::GraphicsInitError::kExitCode;
     }
+    workbench::StandardOutputOnTerminal onTerminal;
     auto terminal = console::TerminalConsole::open();
     if (!terminal) {
+        onTerminal.giveBack();
         std::cout << terminal.error() << std::endl;
         return 1;
     }
@@ -47,6 +50,7 @@ int main() {
     // What ends the program is said on the terminal as it was before the workbench.
     coutOnScreen.reset();
     (*terminal)->close();
+    onTerminal.giveBack();
     if (!result) {
         return workbench::report(result.error());
     }
