@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The workbench in a real terminal (tmux) with a real X display (Xvfb): it starts, shows the
 # menu and its status line, and Quit ends it with exit code 0 and the terminal given back;
-# without a display it stops with the graphics error.
+# without a display it stops with the graphics error; with no terminal it checks the settings
+# files and stops.
 # WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
 set -euo pipefail
 
@@ -39,6 +40,25 @@ xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb reported no display"
 display=":$(tr -d '[:space:]' < "$work/display")"
+
+# With no terminal at all the start-up still checks and makes the settings files: a bad level
+# file is said on standard output with exit code 2; good files end at the first key wait.
+no_terminal() {
+  (cd "$1" && DISPLAY=$display SDL_AUDIODRIVER=dummy setsid -w "$WORKBENCH" </dev/null 2>/dev/null)
+}
+mkdir "$work/bad" "$work/fresh"
+: > "$work/bad/ORLESET.SET"
+set +e
+output=$(no_terminal "$work/bad"); rc=$?
+set -e
+[[ $rc == 2 && $output == 'BAD BACKSETUP FILE --- DELETE "ORLESET.SET"' ]] ||
+  fail "with no terminal and an empty level file: exit $rc, said: $output"
+set +e
+output=$(no_terminal "$work/fresh"); rc=$?
+set -e
+[[ $rc == 1 && $output == "The workbench needs a terminal"* ]] ||
+  fail "with no terminal: exit $rc, said: $output"
+[[ $(stat -c %s "$work/fresh/OSYSSET.SET") == 1380 ]] || fail "with no terminal no settings were made"
 
 tmux -L "$socket" new-session -d -s wb -x 100 -y 30 \
   "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 30"

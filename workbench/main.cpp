@@ -4,7 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 #include "platform/console/console_stream.hpp"
+#include "platform/console/headless_console.hpp"
 #include "platform/console/terminal_console.hpp"
 #include "platform/dos/child_process.hpp"
 #include "platform/dos/command_interpreter.hpp"
@@ -23,15 +26,24 @@ int main() {
         return graphics::GraphicsInitError::kExitCode;
     }
     workbench::StandardOutputOnTerminal onTerminal;
-    auto terminal = console::TerminalConsole::open();
-    if (!terminal) {
+    // Started with no terminal at all (from a script, say), the start-up still runs, on a
+    // screen in memory: the settings files are checked, made and reported on as ever, and
+    // the first wait for a key ends the program.
+    const bool noTerminal = !::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO);
+    std::unique_ptr<console::HeadlessConsole> inMemory;
+    std::unique_ptr<console::TerminalConsole> terminal;
+    if (noTerminal) {
+        inMemory = std::make_unique<console::HeadlessConsole>();
+    } else if (auto opened = console::TerminalConsole::open()) {
+        terminal = std::move(*opened);
+    } else {
         onTerminal.giveBack();
-        std::cout << terminal.error() << std::endl;
+        std::cout << opened.error() << std::endl;
         return 1;
     }
     auto speaker = speaker::openSpeaker();
 
-    auto& console = **terminal;
+    console::Console& console = terminal ? static_cast<console::Console&>(*terminal) : *inMemory;
     std::optional<console::CoutOnScreen> coutOnScreen(std::in_place, console.output());
     workbench::ConsoleHandoff handoff(console);
     dos::SystemProcessRunner programs(&handoff);
@@ -45,14 +57,25 @@ int main() {
     workbench::Devices devices{console,     *speaker, **graphics, programs,
                                interpreter, notices,  shellIo,    readStyle};
     workbench::Session session;
-    const auto result = workbench::runWorkbench(devices, session);
+    std::optional<decltype(workbench::runWorkbench(devices, session))> result;
+    try {
+        result = workbench::runWorkbench(devices, session);
+    } catch (const console::ScriptExhausted&) {  // only the screen in memory runs out of keys
+        coutOnScreen.reset();
+        std::cout << "The workbench needs a terminal: neither standard input nor standard "
+                     "output is one."
+                  << std::endl;
+        return 1;
+    }
 
     // What ends the program is said on the terminal as it was before the workbench.
     coutOnScreen.reset();
-    (*terminal)->close();
-    onTerminal.giveBack();
-    if (!result) {
-        return workbench::report(result.error());
+    if (terminal) {
+        terminal->close();
     }
-    return *result;
+    onTerminal.giveBack();
+    if (!*result) {
+        return workbench::report(result->error());
+    }
+    return **result;
 }
