@@ -159,7 +159,6 @@ class Runtime {
     Outcome findSlot(std::string_view datafilename);
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
-    Outcome flushOutput();
     void closeOutputs();
     Outcome writeChartData();  // writechartdatafile, all cases
     Outcome writeMarketRecord();
