@@ -1,5 +1,7 @@
 #include "workbench/shell/dos_shell.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "platform/dos/file_search.hpp"
@@ -53,7 +55,40 @@ std::vector<std::string> wordsOf(std::string_view text) {
     return words;
 }
 
+// "cd DIR" (also "chdir", "cd..") moves the workbench's own directory, as it moved the
+// system's under DOS: a child shell's cd would end with the child. Without a directory the
+// current one is shown. False when the line is no directory change.
+bool changedDirectory(ShellIo& io, const std::string& line) {
+    std::size_t nameLength = 0;
+    for (std::string_view name : {"chdir", "cd"}) {
+        if (line.size() >= name.size() &&
+            std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            })) {
+            nameLength = name.size();
+            break;
+        }
+    }
+    if (nameLength == 0 ||
+        (line.size() > nameLength &&
+         std::string_view(" ./").find(line[nameLength]) == std::string_view::npos)) {
+        return false;
+    }
+    const std::string target = trimmed(std::string_view(line).substr(nameLength));
+    if (target.empty()) {
+        io.write(dos::currentDirectory(), kPromptColors);
+        io.newLine();
+    } else if (!dos::changeDirectory(target)) {
+        io.write("Invalid directory", kPromptColors);
+        io.newLine();
+    }
+    return true;
+}
+
 void runOne(ShellIo& io, const std::string& line) {
+    if (changedDirectory(io, line)) {
+        return;
+    }
     auto& programs = io.programs();
     const std::string interpreter = commandInterpreterPath();
     const dos::ChildOutcome outcome = programs.run(interpreter, {"-c", line});
@@ -66,7 +101,13 @@ void runOne(ShellIo& io, const std::string& line) {
         return;
     }
     if (program->find(".BAT") != std::string::npos) {
-        (void)programs.run(interpreter, {"-c", *program + split.parameters});
+        // The interpreter reads the batch file itself, so it needs no execute permission
+        // (a batch file is plain text); the parameters are split as for a program.
+        std::vector<std::string> arguments{*program};
+        for (auto& word : wordsOf(split.parameters)) {
+            arguments.push_back(std::move(word));
+        }
+        (void)programs.run(interpreter, arguments);
     } else {
         (void)programs.run(*program, wordsOf(split.parameters));
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The DOS shell visit: a command prompt inside the workbench until the user types EXIT.
-// Each line goes to the command interpreter; a line it fails on is tried once more as a
-// program of that name (.COM, .EXE or .BAT) in the working directory or along PATH.
+// Each line goes to the command interpreter ("cd" moves the workbench itself); a line it fails on
+// is tried once more as a program of that name (.COM, .EXE or .BAT) in the working directory or
+// along PATH.
 
 #include <optional>
 #include <string>

@@ -65,7 +65,7 @@ TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
     ASSERT_EQ(w.programs.starts.size(), 5u);
     EXPECT_EQ(w.programs.starts[1].program, "/bin/sh");
     EXPECT_EQ(w.programs.starts[1].arguments,
-              (std::vector<std::string>{"-c", here + "TOOL.BAT /X A"}));
+              (std::vector<std::string>{here + "TOOL.BAT", "/X", "A"}));
     EXPECT_EQ(w.programs.starts[3].program, here + "PROG.EXE");
     EXPECT_EQ(w.programs.starts[3].arguments, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(w.programs.starts[4].arguments, (std::vector<std::string>{"-c", "NOWHERE x"}))
@@ -113,13 +113,64 @@ TEST_F(DosShellTest, TheDirectoryIsRestoredAfterExit) {
     const auto before = std::filesystem::current_path();
     ChangingDirectoryRunner moving(dir.path() / "SUB");
     testsupport::HeadlessWorkbench shell(&moving);
-    for (const char* line : {"cd SUB", "EXIT"}) {
+    for (const char* line : {"MOVEME", "EXIT"}) {
         shell.console.pushText(line);
         shell.console.pushKey(console::keys::Enter);
     }
     ASSERT_TRUE(visitDosShell(shell.devices, "ORLENTA"));
     ASSERT_EQ(shell.programs.starts.size(), 1u);
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(DosShellTest, CdMovesTheWorkbenchAndThePrompt) {
+    std::filesystem::create_directory(dir.path() / "SUB");
+    const std::string home = std::filesystem::current_path().string();
+    const std::string sub = home + "/SUB";
+    // Stop before EXIT so that the screen still shows the prompts.
+    for (const char* line : {"cd SUB", "CD NOSUCH", "cd..", "cd SUB"}) {
+        w.console.pushText(line);
+        w.console.pushKey(console::keys::Enter);
+    }
+    EXPECT_THROW((void)visitDosShell(w.devices, "ORLENTA"), console::ScriptExhausted);
+    EXPECT_TRUE(w.programs.starts.empty()) << "a directory change starts no interpreter";
+    std::string text;
+    for (int row = 1; row <= 25; ++row) {
+        const std::string line = w.console.rowText(row);
+        text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+    EXPECT_THAT(text, HasSubstr(home + ">cd SUB\n\nTemporarily in DOS ("));
+    EXPECT_THAT(text, HasSubstr(sub + ">CD NOSUCH\nInvalid directory\n"));
+    EXPECT_THAT(text, HasSubstr(sub + ">cd..\n"));
+    EXPECT_THAT(text, HasSubstr(home + ">cd SUB\n\nTemporarily in DOS ("));
+    EXPECT_THAT(text, HasSubstr(sub + ">"));
+}
+
+TEST_F(DosShellTest, ExitAfterCdIsBackInTheFirstDirectory) {
+    std::filesystem::create_directory(dir.path() / "SUB");
+    const auto before = std::filesystem::current_path();
+    for (const char* line : {"cd SUB", "EXIT"}) {
+        w.console.pushText(line);
+        w.console.pushKey(console::keys::Enter);
+    }
+    ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// A batch file is plain text: the interpreter runs it without its execute permission.
+TEST(DosShellBatch, ARealBatchFileRunsThroughTheInterpreter) {
+    testsupport::TempDir dir;
+    testsupport::WorkingDirectory inDir{dir.path()};
+    dir.write("HELLO.BAT", std::string("echo \"batch:$1:$2\" > OUT.TXT\n"));
+    ::setenv("COMSPEC", "/bin/sh", 1);
+    dos::SystemProcessRunner real;
+    testsupport::HeadlessWorkbench shell(&real);
+    for (const char* line : {"HELLO a b", "EXIT"}) {
+        shell.console.pushText(line);
+        shell.console.pushKey(console::keys::Enter);
+    }
+    ASSERT_TRUE(visitDosShell(shell.devices, "ORLENTA"));
+    const auto out = dir.read("OUT.TXT");
+    EXPECT_EQ(std::string(out.begin(), out.end()), "batch:a:b\n");
 }
 
 TEST(DosShellParts, SplitAndInterpreter) {
