@@ -41,6 +41,13 @@ int bounceMenu(console::Console& console, std::span<const std::string> titles,
     const int bottom = firstItemRow + count;
 
     console::Screen& screen = console.screen();
+    // The menu pops up over the caller's screen and takes itself away when an item is taken,
+    // so that a second, smaller menu or the caller's next screen shows no stale lines of it.
+    const console::SavedRect under = screen.save(left, style.top, right, bottom);
+    auto taken = [&](int item) {
+        screen.restore(under);
+        return item;
+    };
     drawBox(screen, left, style.top, right, bottom, style.border, style.borderStyle);
     screen.clear(left + 1, style.top + 1, right - 1, bottom - 1, style.text);
     for (int i = 0; i < titleRows; ++i) {
@@ -61,16 +68,16 @@ int bounceMenu(console::Console& console, std::span<const std::string> titles,
         if (!event.isKey()) {
             int item = event.mouse.row - firstItemRow + 1;
             if (event.mouse.col > left && event.mouse.col < right && item >= 1 && item <= count) {
-                return item;
+                return taken(item);
             }
             continue;
         }
         console::Key key = event.key;
         if (key == keys::Enter) {
-            return current;
+            return taken(current);
         }
         if (key == keys::Esc) {
-            return escChoice;
+            return taken(escChoice);
         }
         if (key == keys::Up || key == keys::Down) {
             current = (current - 1 + (key == keys::Up ? count - 1 : 1)) % count + 1;
@@ -82,7 +89,7 @@ int bounceMenu(console::Console& console, std::span<const std::string> titles,
             char wanted = static_cast<char>(std::toupper(key.ch));
             for (int i = 1; i <= count; ++i) {
                 if (firstLetter(items[static_cast<std::size_t>(i - 1)]) == wanted) {
-                    return i;
+                    return taken(i);
                 }
             }
         }

@@ -6,7 +6,7 @@
 // Keys: Up/Down move the bar (wrapping round), Home/End go to the ends, Enter takes the
 // item under the bar, a letter takes the first item whose first non-blank character it is
 // (either case), Esc takes the item the caller names for it (by default the last one). A
-// click on an item takes it.
+// click on an item takes it. What the menu covered is put back when it returns.
 
 #include <span>
 #include <string>

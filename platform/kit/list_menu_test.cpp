@@ -133,8 +133,14 @@ TEST(BounceMenu, ShowsTitlesAndItemsAndTakesAClick) {
     std::vector<std::string> items = {"  Market", "Indicators", "  Profit", "Quit"};
     console.pushKey(keys::Down);
     std::string screen;
-    console.setIdleHook([&] { screen = console.screenText(); });
+    Colors highlighted, plain;
+    console.setIdleHook([&] {
+        screen = console.screenText();
+        highlighted = console.colorsAt(33, 12);
+        plain = console.colorsAt(33, 11);
+    });
     console.pushClick(40, 13);  // third item
+    const std::string before = console.screenText();
     EXPECT_EQ(bounceMenu(console, kTitles, items), 3);
     // Box of 14 + 4 columns centred: columns 31..48; title rows 8-9, items from row 11.
     auto row = [&](int r) { return screen.substr(static_cast<std::size_t>((r - 1) * 81), 80); };
@@ -143,8 +149,9 @@ TEST(BounceMenu, ShowsTitlesAndItemsAndTakesAClick) {
     EXPECT_EQ(row(9).substr(31, 16), " CHARTABLE TYPE ");
     EXPECT_EQ(row(11).substr(32, 8), "  Market");
     EXPECT_EQ(row(12).substr(32, 10), "Indicators");
-    EXPECT_EQ(console.colorsAt(33, 12), (Colors{formats::WHITE, formats::BLACK}));
-    EXPECT_EQ(console.colorsAt(33, 11), (Colors{formats::LIGHTGRAY, formats::BLACK}));
+    EXPECT_EQ(highlighted, (Colors{formats::WHITE, formats::BLACK}));
+    EXPECT_EQ(plain, (Colors{formats::LIGHTGRAY, formats::BLACK}));
+    EXPECT_EQ(console.screenText(), before) << "the menu takes itself away";
 }
 
 }  // namespace
