@@ -56,11 +56,11 @@ bad_case level-0 '\x00' 1380 none 'BAD SYSTEM SETUP FILE... DELETE "OSYSSET.SET"
 bad_case short-list-level-4 '\x04' 1380 858 'BAD LISTFILE -- DELETE "OCHRTLST.SET"'
 
 mkdir "$work/fresh"
-start() {
+start() {  # optional: a redirection of the program's standard input; PREFIX runs it
   rm -f "$work/rc"
   tmux -L "$socket" kill-session -t wb 2>/dev/null || true
   tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
-    "cd '$work/fresh' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 30"
+    "cd '$work/fresh' && DISPLAY=$display SDL_AUDIODRIVER=dummy ${PREFIX:-} '$WORKBENCH' ${1:-}; echo \$? > '$work/rc'; sleep 30"
 }
 screen() { tmux -L "$socket" capture-pane -p -t wb; }
 colours() { tmux -L "$socket" capture-pane -p -e -t wb | sed -n "$1p"; }
@@ -171,8 +171,14 @@ wait_for "Items to chart"
 keys q
 ended_with 0
 [[ $(od -An -tu1 ORLESET.SET | tr -d ' ') == 3 ]] || fail "Quit did not store level 3"
-start
+# Standard input redirected away from the terminal: the keys still come from the terminal.
+start "</dev/null"
 wait_for "LEVEL=3"
 keys q
 ended_with 0
+# With no controlling terminal to take the keys from, the session ends with a line, no crash.
+PREFIX="setsid -w" start "</dev/null"
+wait_for "The workbench stopped: the terminal's input has ended."
+ended_with 1
+[[ $(od -An -tu1 ORLESET.SET | tr -d ' ') == 3 ]] || fail "the stored level changed"
 echo "workbench menu and setup in tmux: passed"

@@ -17,6 +17,7 @@
 #include "workbench/shell/console_notices.hpp"
 #include "workbench/shell/main_menu.hpp"
 #include "workbench/shell/shell_io.hpp"
+#include "workbench/shell/standard_input.hpp"
 #include "workbench/shell/standard_output.hpp"
 
 int main() {
@@ -26,6 +27,7 @@ int main() {
         return graphics::GraphicsInitError::kExitCode;
     }
     workbench::StandardOutputOnTerminal onTerminal;
+    workbench::StandardInputFromTerminal keysFromTerminal;
     // Started with no terminal at all (from a script, say), the start-up still runs, on a
     // screen in memory: the settings files are checked, made and reported on as ever, and
     // the first wait for a key ends the program.
@@ -65,6 +67,14 @@ int main() {
         std::cout << "The workbench needs a terminal: neither standard input nor standard "
                      "output is one."
                   << std::endl;
+        return 1;
+    } catch (const console::InputClosed&) {  // the terminal went away under the session
+        coutOnScreen.reset();
+        if (terminal) {
+            terminal->close();
+        }
+        onTerminal.giveBack();
+        std::cout << "The workbench stopped: the terminal's input has ended." << std::endl;
         return 1;
     }
 
