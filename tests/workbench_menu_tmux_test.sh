@@ -91,13 +91,14 @@ sys.stdout.write(data[at + 1:at + 1 + data[at]].decode())' "$@"
 start
 wait_for "LEVEL=1"
 cd "$work/fresh"
+here=$(pwd -P)  # as the program sees its working directory
 [[ $(od -An -tu1 ORLESET.SET | tr -d ' ') == 1 ]] || fail "the new level file does not hold 1"
 [[ $(stat -c %s OSYSSET.SET) == 1380 && $(stat -c %s OCHRTLST.SET) == 1716 ]] ||
   fail "the new settings or list file has the wrong size"
 for k in 1 6; do
   [[ $(field OSYSSET.SET 230 $((k - 1)) 0) == "DESCRIPTION FOR $k" ]] || fail "description $k"
 done
-[[ $(field OSYSSET.SET 230 0 143) == "$PWD/" && $(field OSYSSET.SET 230 0 188) == "$PWD/TPC.EXE" ]] ||
+[[ $(field OSYSSET.SET 230 0 143) == "$here/" && $(field OSYSSET.SET 230 0 188) == "$here/TPC.EXE" ]] ||
   fail "the default paths are not the working directory"
 [[ $(field OCHRTLST.SET 286 0 273) == REDOLIST && -z $(field OCHRTLST.SET 286 1 273) ]] ||
   fail "only level 1's list is to be rebuilt"
@@ -146,7 +147,7 @@ keys F10
 wait_for "ERROR - PATH TO CHARTABLES DOES NOT EXIST - /nope/"
 keys x
 wait_for 'PRESS "F1" .. "F6" TO CHANGE LEVELS'
-at 9 16 "    CHARTABLES FILES...... $PWD/"
+at 9 16 "    CHARTABLES FILES...... $here/"
 
 # "cl" in the increment field, saved after a yes: only level 3's record and list change.
 cp OSYSSET.SET "$work/settings.before"
