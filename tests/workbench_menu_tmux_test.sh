@@ -147,7 +147,8 @@ keys F10
 wait_for "ERROR - PATH TO CHARTABLES DOES NOT EXIST - /nope/"
 keys x
 wait_for 'PRESS "F1" .. "F6" TO CHANGE LEVELS'
-at 9 16 "    CHARTABLES FILES...... $here/"
+shown="$here/"
+at 9 16 "    CHARTABLES FILES...... ${shown:0:40}"  # the field is 40 wide
 
 # "cl" in the increment field, saved after a yes: only level 3's record and list change.
 cp OSYSSET.SET "$work/settings.before"
