@@ -80,5 +80,6 @@ for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
 [[ $(cat "$work/rc") == 0 ]] || fail "exit code $(cat "$work/rc")"
 [[ $(od -An -tu1 "$work/ORLESET.SET" | tr -d ' ') == 1 ]] || fail "the level was not stored"
 [[ $(tmux -L "$socket" display -p -t wb '#{alternate_on}') == 0 ]] || fail "still in the alternate screen"
+[[ $(screen | sed -n 12p) == "          Version 1.0"* ]] || fail "the banner is not left on row 12"
 [[ $(tmux -L "$socket" display -p -t wb '#{cursor_flag}') == 1 ]] || fail "the cursor stayed hidden"
 echo "workbench in tmux: 1 passed, 0 failed"

@@ -185,8 +185,16 @@ void TerminalConsole::leaveScreenBehind() {
         }
         rows.push_back(std::move(line));
     }
+    // The last screen stays where it was shown, row for row: from the top of a cleared
+    // terminal, and with no line end after the terminal's last row, which would scroll it.
+    winsize size{};
+    const int terminalRows = ::ioctl(outFd_, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+    text = "\033[H\033[2J";
     for (int row = 0; row < lastRow; ++row) {
-        text += rows[static_cast<std::size_t>(row)] + "\n";
+        text += rows[static_cast<std::size_t>(row)];
+        if (row + 1 < lastRow || lastRow < terminalRows) {
+            text += "\n";
+        }
     }
     std::fwrite(text.data(), 1, text.size(), options_.out);
     std::fflush(options_.out);
