@@ -48,6 +48,17 @@ std::string triangle(std::string_view label) {
     return std::string(1, static_cast<char>(kLeftTriangle)) + std::string(label);
 }
 
+// Every text of the type menu, its title lines too, is light gray on black.
+kit::BounceStyle typeMenuStyle() {
+    kit::BounceStyle style;
+    style.borderStyle = 3;
+    style.text = {formats::LIGHTGRAY, formats::BLACK};
+    style.title = style.text;
+    style.border = style.text;
+    style.highlight = {formats::WHITE, formats::BLACK};
+    return style;
+}
+
 // The list with market and profit beside it; the position the user points at (1..18).
 int pickInsertPosition(Devices& devices, const ChartListRecord& list, int start) {
     auto& console = devices.console;
@@ -105,7 +116,7 @@ OrFatal<void> addChartables(Devices& devices, Session& session) {
 
         for (;;) {
             clearPromptRows(screen);
-            const int type = kit::bounceMenu(console, kTypeTitles, kTypeItems);
+            const int type = kit::bounceMenu(console, kTypeTitles, kTypeItems, typeMenuStyle());
             if (type > static_cast<int>(kTypes.size())) {
                 done = true;
                 break;

@@ -106,6 +106,23 @@ TEST_F(ChartListScreensTest, AddScreenLayout) {
         HasSubstr("POINT TO LOCATION TO INSERT NEW CHARTABLE AND PRESS ENTER TO CONTINUE."));
 }
 
+TEST_F(ChartListScreensTest, TypeMenuIsLightGrayWithTheHighlightWhite) {
+    keys({Enter});
+    EXPECT_THROW((void)addChartables(w.devices, session), console::ScriptExhausted);
+    const std::string text = w.console.screenText();
+    const std::size_t belowHeader = 5 * 81;  // rows of 80 characters and a line break
+    for (const char* line : {"SELECT", "CHARTABLE TYPE", "Market", "Indicators", "Profit"}) {
+        const auto at = text.find(line, belowHeader);
+        ASSERT_NE(at, std::string::npos) << line;
+        const int col = static_cast<int>(at % 81) + 1;
+        const int row = static_cast<int>(at / 81) + 1;
+        const auto expected = std::string(line) == "Market"
+                                  ? console::Colors{formats::WHITE, formats::BLACK}
+                                  : console::Colors{formats::LIGHTGRAY, formats::BLACK};
+        EXPECT_EQ(w.console.colorsAt(col, row), expected) << line;
+    }
+}
+
 TEST_F(ChartListScreensTest, RemoveAsksAndNoLeavesTheList) {
     keys({Down, Enter});
     EXPECT_THROW((void)deleteChartables(w.devices, session), console::ScriptExhausted);
