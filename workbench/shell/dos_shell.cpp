@@ -57,7 +57,7 @@ std::vector<std::string> wordsOf(std::string_view text) {
 
 // "cd DIR" (also "chdir", "cd..") moves the workbench's own directory, as it moved the
 // system's under DOS: a child shell's cd would end with the child. Without a directory the
-// current one is shown. False when the line is no directory change.
+// current one is shown. False when the line is no plain directory change.
 bool changedDirectory(ShellIo& io, const std::string& line) {
     std::size_t nameLength = 0;
     for (std::string_view name : {"chdir", "cd"}) {
@@ -75,6 +75,10 @@ bool changedDirectory(ShellIo& io, const std::string& line) {
         return false;
     }
     const std::string target = trimmed(std::string_view(line).substr(nameLength));
+    // A line with more than a directory in it ("cd X && make") is the interpreter's.
+    if (target.find_first_of(";&|<>`$()*?\"'") != std::string::npos) {
+        return false;
+    }
     if (target.empty()) {
         io.write(dos::currentDirectory(), kPromptColors);
         io.newLine();

@@ -156,6 +156,17 @@ TEST_F(DosShellTest, ExitAfterCdIsBackInTheFirstDirectory) {
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+TEST_F(DosShellTest, ACdWithMoreInTheLineGoesToTheInterpreter) {
+    std::filesystem::create_directory(dir.path() / "SUB");
+    for (const char* line : {"cd SUB && ls", "EXIT"}) {
+        w.console.pushText(line);
+        w.console.pushKey(console::keys::Enter);
+    }
+    ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
+    ASSERT_EQ(w.programs.starts.size(), 1u);
+    EXPECT_EQ(w.programs.starts[0].arguments, (std::vector<std::string>{"-c", "cd SUB && ls"}));
+}
+
 // A batch file is plain text: the interpreter runs it without its execute permission.
 TEST(DosShellBatch, ARealBatchFileRunsThroughTheInterpreter) {
     testsupport::TempDir dir;
