@@ -105,13 +105,7 @@ void runOne(ShellIo& io, const std::string& line) {
         return;
     }
     if (program->find(".BAT") != std::string::npos) {
-        // The interpreter reads the batch file itself, so it needs no execute permission
-        // (a batch file is plain text); the parameters are split as for a program.
-        std::vector<std::string> arguments{*program};
-        for (auto& word : wordsOf(split.parameters)) {
-            arguments.push_back(std::move(word));
-        }
-        (void)programs.run(interpreter, arguments);
+        (void)programs.run(interpreter, {"-c", *program + split.parameters});
     } else {
         (void)programs.run(*program, wordsOf(split.parameters));
     }

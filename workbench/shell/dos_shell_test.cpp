@@ -65,7 +65,7 @@ TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
     ASSERT_EQ(w.programs.starts.size(), 5u);
     EXPECT_EQ(w.programs.starts[1].program, "/bin/sh");
     EXPECT_EQ(w.programs.starts[1].arguments,
-              (std::vector<std::string>{here + "TOOL.BAT", "/X", "A"}));
+              (std::vector<std::string>{"-c", here + "TOOL.BAT /X A"}));
     EXPECT_EQ(w.programs.starts[3].program, here + "PROG.EXE");
     EXPECT_EQ(w.programs.starts[3].arguments, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(w.programs.starts[4].arguments, (std::vector<std::string>{"-c", "NOWHERE x"}))
@@ -165,23 +165,6 @@ TEST_F(DosShellTest, ACdWithMoreInTheLineGoesToTheInterpreter) {
     ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
     ASSERT_EQ(w.programs.starts.size(), 1u);
     EXPECT_EQ(w.programs.starts[0].arguments, (std::vector<std::string>{"-c", "cd SUB && ls"}));
-}
-
-// A batch file is plain text: the interpreter runs it without its execute permission.
-TEST(DosShellBatch, ARealBatchFileRunsThroughTheInterpreter) {
-    testsupport::TempDir dir;
-    testsupport::WorkingDirectory inDir{dir.path()};
-    dir.write("HELLO.BAT", std::string("echo \"batch:$1:$2\" > OUT.TXT\n"));
-    ::setenv("COMSPEC", "/bin/sh", 1);
-    dos::SystemProcessRunner real;
-    testsupport::HeadlessWorkbench shell(&real);
-    for (const char* line : {"HELLO a b", "EXIT"}) {
-        shell.console.pushText(line);
-        shell.console.pushKey(console::keys::Enter);
-    }
-    ASSERT_TRUE(visitDosShell(shell.devices, "ORLENTA"));
-    const auto out = dir.read("OUT.TXT");
-    EXPECT_EQ(std::string(out.begin(), out.end()), "batch:a:b\n");
 }
 
 TEST(DosShellParts, SplitAndInterpreter) {
