@@ -20,6 +20,18 @@
 #include "workbench/shell/standard_input.hpp"
 #include "workbench/shell/standard_output.hpp"
 
+namespace {
+
+// A line that ends the program, said on the terminal below the screen left behind, starts
+// on a line of its own.
+void startLineAfterScreen(const console::TerminalConsole* terminal) {
+    if (terminal != nullptr && terminal->leftOnItsLastRow() && ::isatty(STDOUT_FILENO)) {
+        std::cout << '\n';
+    }
+}
+
+}  // namespace
+
 int main() {
     auto graphics = graphics::SdlGraphics::open();
     if (!graphics) {
@@ -74,6 +86,7 @@ int main() {
             terminal->close();
         }
         onTerminal.giveBack();
+        startLineAfterScreen(terminal.get());
         std::cout << "The workbench stopped: the terminal's input has ended." << std::endl;
         return 1;
     }
@@ -85,6 +98,7 @@ int main() {
     }
     onTerminal.giveBack();
     if (!*result) {
+        startLineAfterScreen(terminal.get());
         return workbench::report(result->error());
     }
     return **result;

@@ -196,6 +196,7 @@ void TerminalConsole::leaveScreenBehind() {
             text += "\n";
         }
     }
+    leftOnItsLastRow_ = lastRow > 0 && lastRow >= terminalRows;
     std::fwrite(text.data(), 1, text.size(), options_.out);
     std::fflush(options_.out);
 }

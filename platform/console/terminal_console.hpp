@@ -48,6 +48,9 @@ class TerminalConsole : public Console {
 
     // Gives the terminal back for good (the destructor does it too).
     void close();
+    // After close: the screen left behind fills the terminal to its last row and ends
+    // without a line end (one would scroll it), so a line said after it needs one first.
+    bool leftOnItsLastRow() const { return leftOnItsLastRow_; }
 
     // Cells handed to the terminal since the console opened (changed cells only).
     std::uint64_t cellsSent() const { return cellsSent_; }
@@ -68,6 +71,7 @@ class TerminalConsole : public Console {
     int outFd_ = -1;
     bool fullColours_ = false;
     bool suspended_ = false;
+    bool leftOnItsLastRow_ = false;
     bool forceRepaint_ = true;
     std::uint64_t shownVersion_ = 0;
     int shownCursor_ = -1;  // -1 unknown, 0 hidden, 1 visible
