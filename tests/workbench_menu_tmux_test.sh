@@ -113,7 +113,7 @@ esc=$'\e'
   fail "the bar's colours: $(colours 2)"
 [[ $(colours 25) == "$esc[30m$esc[47mESC = EXIT NO CHANGE "* ]] || fail "the status line's colours"
 clock=$(screen | sed -n 25p | cut -c68-)
-[[ $clock =~ ^[\ 1][0-9]:[0-5][0-9]:[0-5][0-9]\ [ap]\.m\.$ ]] || fail "the clock reads: $clock"
+[[ $clock =~ ^1?[0-9]:[0-5][0-9]:[0-5][0-9]\ [ap]\.m\.\ ?$ ]] || fail "the clock reads: $clock"
 for _ in $(seq 60); do [[ $(screen | sed -n 25p | cut -c68-) != "$clock" ]] && break; sleep 0.05; done
 [[ $(screen | sed -n 25p | cut -c68-) != "$clock" ]] || fail "the clock stands still"
 

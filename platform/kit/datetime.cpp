@@ -25,7 +25,7 @@ std::string timeText(const std::tm& when) {
         hour = 12;
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%2d:%02d:%02d %s", hour, when.tm_min, when.tm_sec,
+    std::snprintf(text, sizeof text, "%d:%02d:%02d %s", hour, when.tm_min, when.tm_sec,
                   when.tm_hour < 12 ? "a.m." : "p.m.");
     return text;
 }

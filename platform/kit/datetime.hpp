@@ -9,8 +9,8 @@ namespace kit {
 // Weekday name, month name, day of month, a comma and the four-digit year:
 // "Tuesday December 22, 2026".
 std::string dateText(const std::tm& when);
-// Hours of the 12-hour clock (space-padded to two places, so the text keeps its width),
-// minutes and seconds, then " a.m." or " p.m.": " 2:05:09 p.m.", "12:00:00 a.m.".
+// Hours of the 12-hour clock, minutes and seconds, then " a.m." or " p.m.": "2:05:09 p.m.",
+// "12:00:00 a.m.". Twelve or thirteen characters.
 std::string timeText(const std::tm& when);
 // The local time now.
 std::tm localNow();

@@ -29,8 +29,8 @@ TEST(DateTime, TimeUsesTheTwelveHourClock) {
         int hour, minute, second;
         const char* text;
     };
-    for (const Case& c : {Case{0, 0, 0, "12:00:00 a.m."}, Case{9, 5, 7, " 9:05:07 a.m."},
-                          Case{12, 0, 1, "12:00:01 p.m."}, Case{13, 15, 0, " 1:15:00 p.m."},
+    for (const Case& c : {Case{0, 0, 0, "12:00:00 a.m."}, Case{9, 5, 7, "9:05:07 a.m."},
+                          Case{12, 0, 1, "12:00:01 p.m."}, Case{13, 15, 0, "1:15:00 p.m."},
                           Case{23, 59, 59, "11:59:59 p.m."}}) {
         EXPECT_EQ(timeText(at(1991, 6, 12, c.hour, c.minute, c.second)), c.text);
     }

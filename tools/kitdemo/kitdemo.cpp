@@ -189,7 +189,9 @@ void drawStatus(Console& console) {
     console::Screen& screen = console.screen();
     std::tm now = kit::localNow();
     screen.writeCentered(1, kit::dateText(now), kStatus);
-    screen.write(68, 25, kit::timeText(now), kStatus);
+    std::string time = kit::timeText(now);
+    time.resize(13, ' ');  // to the end of the row, over a longer time before it
+    screen.write(68, 25, time, kStatus);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(MainMenuTest, MenuBarStatusLineAndLevel) {
     EXPECT_EQ(w.console.screen().text(37, 25, 7), "LEVEL=3");
     // The hook ran on entering the wait and once for every idle second.
     EXPECT_GE(reads, 4);
-    EXPECT_EQ(status.substr(67, 13), " 2:05:0" + std::to_string(reads - 1) + " p.m.");
+    EXPECT_EQ(status.substr(67, 13), "2:05:0" + std::to_string(reads - 1) + " p.m. ");
     EXPECT_EQ(w.console.colorsAt(70, 25), (console::Colors{formats::BLACK, formats::LIGHTGRAY}));
     EXPECT_EQ(w.console.screen().text(28, 1, 25), "Tuesday December 22, 2026");
     EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{3}) << "Quit stores the level";
