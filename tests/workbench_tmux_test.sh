@@ -56,7 +56,7 @@ set -e
 set +e
 output=$(no_terminal "$work/fresh"); rc=$?
 set -e
-[[ $rc == 1 && $output == "The workbench needs a terminal"* ]] ||
+[[ $rc == 1 && $output == $'REWRITING OCHRTLST.SET\nThe workbench needs a terminal'* ]] ||
   fail "with no terminal: exit $rc, said: $output"
 [[ $(stat -c %s "$work/fresh/OSYSSET.SET") == 1380 ]] || fail "with no terminal no settings were made"
 

@@ -41,8 +41,8 @@ int main() {
     workbench::StandardOutputOnTerminal onTerminal;
     workbench::StandardInputFromTerminal keysFromTerminal;
     // Started with no terminal at all (from a script, say), the start-up still runs, on a
-    // screen in memory: the settings files are checked, made and reported on as ever, and
-    // the first wait for a key ends the program.
+    // screen in memory: the settings files are checked, made and reported on as ever (what
+    // goes to standard output goes there), and the first wait for a key ends the program.
     const bool noTerminal = !::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO);
     std::unique_ptr<console::HeadlessConsole> inMemory;
     std::unique_ptr<console::TerminalConsole> terminal;
@@ -58,7 +58,11 @@ int main() {
     auto speaker = speaker::openSpeaker();
 
     console::Console& console = terminal ? static_cast<console::Console&>(*terminal) : *inMemory;
-    std::optional<console::CoutOnScreen> coutOnScreen(std::in_place, console.output());
+    // Standard output shows on the text screen; with no terminal it stays standard output.
+    std::optional<console::CoutOnScreen> coutOnScreen;
+    if (terminal) {
+        coutOnScreen.emplace(console.output());
+    }
     workbench::ConsoleHandoff handoff(console);
     dos::SystemProcessRunner programs(&handoff);
     dos::CommandInterpreter interpreter;
