@@ -8,24 +8,9 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the screen's box characters count as one column each
 
-for tool in tmux Xvfb fpc; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/terminal_support.sh" wbcharts
+require_tools tmux Xvfb fpc
 root=$(cd "$(dirname "$0")/.." && pwd)
-
-work=$(mktemp -d)
-socket="wbcharts-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  tmux -L "$socket" capture-pane -p -t wb >&2 || true
-  exit 1
-}
 
 wd="$work/wd"
 DATA_CSV="$root/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv" \
@@ -39,11 +24,7 @@ exit 3
 EOF
 chmod +x "$work/editor"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb reported no display"
-display=":$(tr -d '[:space:]' < "$work/display")"
+start_display
 
 tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
   "cd '$wd' && DISPLAY=$display SDL_AUDIODRIVER=dummy VISUAL='$work/editor' '$WORKBENCH'; echo \$? > '$work/rc'; sleep 60"

@@ -8,29 +8,9 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the screen's box characters count as one column each
 
-for tool in tmux Xvfb python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-socket="wbmenu-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  tmux -L "$socket" capture-pane -p -t wb >&2 || true
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb reported no display"
-display=":$(tr -d '[:space:]' < "$work/display")"
+source "$(dirname "$0")/terminal_support.sh" wbmenu
+require_tools tmux Xvfb python3
+start_display
 
 # Bad settings files, found before the first key wait, so no terminal is needed for them.
 no_terminal() {

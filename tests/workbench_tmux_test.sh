@@ -6,24 +6,8 @@
 # WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
 set -euo pipefail
 
-for tool in tmux Xvfb; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-socket="wbtest-$$"
-display=""
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  tmux -L "$socket" capture-pane -p -t wb 2>/dev/null >&2 || true
-  exit 1
-}
+source "$(dirname "$0")/terminal_support.sh" wbtest
+require_tools tmux Xvfb
 
 # Without a display the start ends at once with the graphics error and exit code 1.
 set +e
@@ -34,12 +18,7 @@ set -e
 [[ $output == "Graphics init error: "* ]] || fail "without a display it said: $output"
 [[ ! -e "$work/ORLESET.SET" ]] || fail "the settings were touched before the graphics check"
 
-# Xvfb picks a free display itself and reports its number, so parallel tests never clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb reported no display"
-display=":$(tr -d '[:space:]' < "$work/display")"
+start_display 1280x1024x24
 
 # With no terminal at all the start-up still checks and makes the settings files: a bad level
 # file is said on standard output with exit code 2; good files end at the first key wait.
