@@ -52,6 +52,10 @@ class LineReader {
             if (!number) {
                 return std::unexpected(error(role, quoted(*field) + " is not a number"));
             }
+            // Prices may go below zero (some futures did), a traded volume never does.
+            if (role == volumeRole_ && *number < 0) {
+                return std::unexpected(error(role, quoted(*field) + " is not a volume"));
+            }
             *target = *number;
         }
         return bar;
@@ -146,6 +150,10 @@ std::expected<BarFile, CsvError> readBars(std::istream& in, const ReadOptions& o
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
+        // Spreadsheet programs start their CSV files with a UTF-8 byte order mark.
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);
         }
         if (line.find_first_not_of(" \t") == std::string::npos) {
             continue;

@@ -31,6 +31,15 @@ TEST(CsvReader, HeaderInAnyOrderWithUnknownColumns) {
     EXPECT_FALSE(file->runningVolume);
 }
 
+TEST(CsvReader, ByteOrderMarkBeforeTheHeaderIsSkipped) {
+    const auto file = read(
+        "\xEF\xBB\xBF"
+        "datetime,high,low,close,volume\n"
+        "2019-01-02 09:30:00,2,1,1.5,10\n");
+    ASSERT_TRUE(file) << file.error().describe();
+    EXPECT_EQ(file->bars.size(), 1u);
+}
+
 TEST(CsvReader, RunningVolumeColumnIsPreferred) {
     const auto file = read(
         "datetime,high,low,close,volume,day_cum_volume\n"
@@ -68,6 +77,8 @@ TEST(CsvReader, ErrorsNameTheLineAndTheColumn) {
                   "line 3, column 1 (datetime): \"9h35\" is not a time of day (HH:MM)"},
              Case{head + good + "2019-01-02 09:35:00,1,2,1\n",
                   "line 3, column 5 (close): the line has only 4 fields"},
+             Case{head + good + "2019-01-02 09:35:00,1,2,1,1.5,-10\n",
+                  "line 3, column 6 (volume): \"-10\" is not a volume"},
              Case{head + good + good, "line 3: 2019-01-02 09:30 is not later than line 2"},
              Case{"datetime,open,high,close,volume\n" + good, "line 1: no low column"},
              Case{"datetime,open,high,low,close\n" + good, "line 1: no volume column"},
