@@ -59,6 +59,13 @@ void InputForm::moveTo(int number, int slot) {
     cursor_ = std::clamp(slot, 0, std::max(field(number).picture.slotCount() - 1, 0));
 }
 
+void InputForm::follow(int link, int step, int slot) {
+    // A link back to the field itself (as field 1's Up) leaves the cursor where it is.
+    if (int to = neighbour(link, step); to != current_) {
+        moveTo(to, slot < 0 ? field(to).picture.slotCount() - 1 : slot);
+    }
+}
+
 void InputForm::draw(console::Screen& screen) const {
     for (int number = 1; number <= fieldCount(); ++number) {
         const Field& f = field(number);
@@ -70,7 +77,12 @@ void InputForm::draw(console::Screen& screen) const {
     if (!f.def.help.empty()) {
         screen.writeCentered(style_.helpRow, f.def.help, style_.help);
     }
-    int offset = f.picture.slotCount() > 0 ? f.picture.slotOffset(cursor_) : 0;
+    int offset = 0;
+    if (cursor_ < f.picture.slotCount()) {
+        offset = f.picture.slotOffset(cursor_);
+    } else if (f.picture.slotCount() > 0) {
+        offset = f.picture.slotOffset(cursor_ - 1) + 1;  // just after a full field
+    }
     screen.setCursor(f.def.col + offset, f.def.row);
 }
 
@@ -91,9 +103,9 @@ void InputForm::handle(Key key) {
     Field& f = field(current_);
     const int last = std::max(f.picture.slotCount() - 1, 0);
     if (key == keys::Up) {
-        moveTo(neighbour(f.def.up, -1));
+        follow(f.def.up, -1);
     } else if (key == keys::Down) {
-        moveTo(neighbour(f.def.down, +1));
+        follow(f.def.down, +1);
     } else if (key == keys::Tab || key == keys::Enter) {
         moveTo(neighbour(0, +1));
     } else if (key == keys::ShiftTab) {
@@ -102,20 +114,19 @@ void InputForm::handle(Key key) {
         if (cursor_ > 0) {
             --cursor_;
         } else {
-            int to = neighbour(f.def.left, -1);
-            moveTo(to, field(to).picture.slotCount() - 1);
+            follow(f.def.left, -1, -1);  // onto the last place of the field before
         }
     } else if (key == keys::Right) {
         if (cursor_ < last) {
             ++cursor_;
         } else {
-            moveTo(neighbour(f.def.right, +1));
+            follow(f.def.right, +1);
         }
     } else if (key == keys::Home) {
         cursor_ = 0;
     } else if (key == keys::End) {
         std::size_t used = f.slots.find_last_not_of(' ');
-        cursor_ = used == std::string::npos ? 0 : std::min(static_cast<int>(used) + 1, last);
+        cursor_ = used == std::string::npos ? 0 : static_cast<int>(used) + 1;
     } else if (key == keys::Backspace) {
         if (cursor_ > 0) {
             --cursor_;
@@ -123,14 +134,16 @@ void InputForm::handle(Key key) {
             f.slots.push_back(' ');
         }
     } else if (key == keys::Del) {
-        if (!f.slots.empty()) {
+        if (cursor_ < f.picture.slotCount()) {
             f.slots.erase(static_cast<std::size_t>(cursor_), 1);
             f.slots.push_back(' ');
         }
     } else if (!key.isExtended()) {
         if (auto ch = f.picture.accept(cursor_, static_cast<char>(key.ch), f.def.keepCase)) {
+            // After the last place the cursor waits past the end, where typing is refused,
+            // so a character too many never replaces the last one typed.
             f.slots[static_cast<std::size_t>(cursor_)] = *ch;
-            cursor_ = std::min(cursor_ + 1, last);
+            ++cursor_;
         }
     }
 }

@@ -2,7 +2,8 @@
 // The input form: fields at fixed places, each with a picture mask (see picture.hpp), a
 // help line, a binding to the value it edits and links to its neighbours.
 //
-// Typing overwrites the character under the cursor and moves on; Backspace deletes the
+// Typing overwrites the character under the cursor and moves on; after the last place
+// the cursor stands just past the field and further characters are refused. Backspace deletes the
 // character before the cursor and Del the one under it (the rest moves left); Home and End
 // go to the field's ends. Left and Right move inside the field and, at its edge, to the
 // left or right neighbour; Up and Down go to the upper and lower neighbour; Tab and Enter
@@ -92,6 +93,8 @@ class InputForm {
     void draw(console::Screen& screen) const;
     void moveTo(int number, int slot = 0);
     int neighbour(int link, int step) const;
+    // Goes to a linked field, on `slot` (-1: its last place).
+    void follow(int link, int step, int slot = 0);
     void store(int number);
     void handle(Key key);
     bool clicked(const console::MouseClick& click);

@@ -124,6 +124,41 @@ TEST(InputForm, EscLeavesWithoutStoringTheCurrentField) {
     EXPECT_EQ(f.dayStart, "19910612");
 }
 
+TEST(InputForm, TypingPastTheEndOfAFieldIsRefused) {
+    console::HeadlessConsole console;
+    SetupLikeForm f;
+    console.pushKey(keys::Down);
+    console.pushText("199106120");  // one digit too many
+    console.pushKey(keys::Tab);
+    console.pushText("0930");
+    console.pushKey(keys::End);  // a full field: End is past its end too
+    console.pushText("5");
+    console.pushKey(keys::Backspace);  // takes the last digit back
+    console.pushText("1");
+    console.pushKey(keys::F10);
+    f.form.run(console);
+    EXPECT_EQ(f.dayStart, "19910612");
+    EXPECT_EQ(f.time, "0931");
+    EXPECT_EQ(console.screen().cursorCol(), 46);  // just after "09:31"
+}
+
+TEST(InputForm, ALinkBackToTheSameFieldKeepsTheCursor) {
+    console::HeadlessConsole console;
+    std::string value = "ABCD";
+    InputForm form;
+    form.addField({10, 10, "!!!!", "", bindTo(value), false, 1, 0, 1, 0});
+    form.addField({10, 12, "!!!", "", {}});
+    console.pushKey(keys::Right);
+    console.pushKey(keys::Up);  // stays on B
+    console.pushText("x");
+    console.pushKey(keys::Home);
+    console.pushKey(keys::Left);  // stays on A, not its last place
+    console.pushText("y");
+    console.pushKey(keys::F10);
+    form.run(console);
+    EXPECT_EQ(value, "YXCD");
+}
+
 TEST(InputForm, EditingKeysAndMouseWithinAField) {
     console::HeadlessConsole console;
     std::string value = "ABCDEF";
