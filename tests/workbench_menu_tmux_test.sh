@@ -146,6 +146,23 @@ wait_for "Enter a description for this level of charting."
 [[ $(field OCHRTLST.SET 286 2 273) == REDOLIST && $(cmp -l "$work/list.before" OCHRTLST.SET |
   awk '{print int(($1 - 1) / 286)}' | sort -u) == 2 ]] || fail "the save marked the wrong lists"
 
+# Shift+Tab wraps from field 1 to field 12, Up on field 1 stays there; a description typed
+# past its 20 places keeps the first 20, upper-cased, and they are the bytes stored.
+keys BTab
+wait_for 'Write path & name to the compiler'
+keys Tab Up Home
+wait_for "Enter a description for this level of charting."
+keys -l "level three, typed ok"  # the k is one too many
+keys BSpace
+keys -l "!"
+wait_for "DESCRIPTION...... LEVEL THREE, TYPED !"
+keys F10
+wait_for 'ARE YOU SURE YOU WANT TO SAVE ? N'
+keys Y
+wait_for "Enter a description for this level of charting."
+[[ $(field OSYSSET.SET 230 2 0) == "LEVEL THREE, TYPED !" ]] ||
+  fail "the description stored: $(field OSYSSET.SET 230 2 0)"
+
 # Esc back to the menu; the level file changes only at Quit, and the next start is on 3.
 keys Escape
 wait_for "Items to chart"
