@@ -1,9 +1,27 @@
 #include "quoteimport/key_wait.hpp"
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <iterator>
+
 namespace quoteimport {
+
+namespace {
+
+// The terminal's own mode while the key wait has it changed: Ctrl+C or a hang-up in the wait
+// must not leave the terminal without echo for whatever runs after us.
+termios savedMode{};
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void restoreAndEnd(int signal) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+}  // namespace
 
 void waitForKey() {
     char byte = 0;
@@ -11,11 +29,17 @@ void waitForKey() {
         (void)::read(STDIN_FILENO, &byte, 1);
         return;
     }
-    termios saved{};
-    if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    if (::tcgetattr(STDIN_FILENO, &savedMode) != 0) {
         return;
     }
-    termios raw = saved;
+    struct sigaction restoring {};
+    restoring.sa_handler = restoreAndEnd;
+    sigemptyset(&restoring.sa_mask);
+    struct sigaction previous[std::size(kEndingSignals)];
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        ::sigaction(kEndingSignals[i], &restoring, &previous[i]);
+    }
+    termios raw = savedMode;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -28,7 +52,10 @@ void waitForKey() {
     char rest[16];
     while (::read(STDIN_FILENO, rest, sizeof rest) > 0) {
     }
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        ::sigaction(kEndingSignals[i], &previous[i], nullptr);
+    }
 }
 
 }  // namespace quoteimport

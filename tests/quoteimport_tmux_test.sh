@@ -2,7 +2,8 @@
 # quoteimport in a real terminal (tmux): the key wait takes one key whole, an arrow key's
 # escape sequence included, without echo and without leaving any of it for the editor; the
 # editor (OEDIT.EDI) then gets the terminal and " STOCKS.DAT"; the terminal is given back in
-# its own mode, and the stock's raw data file holds the quote byte for byte.
+# its own mode, also after Ctrl+C in the wait, and the stock's raw data file holds the quote
+# byte for byte.
 # QUOTEIMPORT, FAKE_UTIL and OEDIT name the programs (from CTest). Exit code 77: no tmux.
 set -euo pipefail
 
@@ -53,4 +54,26 @@ bytes=$(od -An -tx1 -v "$work/AB----24.05R" | tr -d ' \n')
   fail "raw data file bytes: $bytes"
 [[ -e "$work/AB----24.OLD" && ! -e "$work/AB.05T" && ! -e "$work/AB.05M" ]] ||
   fail "backup, converted or extract file not as expected: $(ls "$work")"
-echo "quoteimport in tmux: 1 passed, 0 failed"
+
+# Ctrl+C in the key wait ends the program before the editor, with the terminal's mode back.
+mkdir "$work/stopped"
+cp "$work/STOCKS.DAT" "$work/OEDIT.EDI" "$work/stopped/"
+tmux -L "$socket" kill-session -t wb
+# The shell that runs it catches Ctrl+C itself (it gets one too) and goes on to look.
+cat > "$work/stopped/run.sh" <<EOF
+trap : INT
+VISUAL= EDITOR='$work/editor.sh' '$QUOTEIMPORT' 05
+echo \$? > rc.tmp
+stty -a > stty.txt
+mv rc.tmp rc
+sleep 30
+EOF
+tmux -L "$socket" new-session -d -s wb -x 80 -y 25 "cd '$work/stopped' && bash run.sh"
+wait_for "PRESS ANY KEY TO VIEW STOCKS SELECTED"
+tmux -L "$socket" send-keys -t wb C-c
+for _ in $(seq 100); do [[ -s "$work/stopped/rc" ]] && break; sleep 0.1; done
+[[ $(cat "$work/stopped/rc" 2>/dev/null) == 130 ]] || fail "after Ctrl+C: exit $(cat "$work/stopped/rc")"
+[[ ! -e "$work/stopped/EDITOR.LOG" ]] || fail "the editor started after Ctrl+C"
+grep -qw -- -echo "$work/stopped/stty.txt" && fail "Ctrl+C left the terminal without echo"
+grep -qw -- -icanon "$work/stopped/stty.txt" && fail "Ctrl+C left the terminal without line input"
+echo "quoteimport in tmux: 2 passed, 0 failed"
