@@ -1,7 +1,6 @@
 #include "quoteimport/quoteimport_app.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "quoteimport/command_interpreter.hpp"
@@ -54,12 +53,21 @@ class PrintedTrace : public MergeTrace {
     std::ostream& out_;
 };
 
+// Nothing when the file cannot be opened or read (a directory opens, but does not read).
 std::optional<std::string> readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 class StockImport {

@@ -104,6 +104,14 @@ TEST(QuoteImportCommands, ClosingValuesRenameBeforeTheConversion) {
     EXPECT_TRUE(fs::exists(dir.file("SP_M--91.CLR")));
 }
 
+TEST(QuoteImportCommands, StockListThatCannotBeReadIsCode1) {
+    testsupport::TempDir dir;
+    fs::create_directory(dir.file("STOCKS.DAT"));
+    const ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.ends_with("\n\n\nHAY! HAY! HAY!,,, WHERE IS THE \"STOCKS.DAT\" FILE!!!\n"));
+}
+
 TEST(QuoteImportCommands, EmptyOrOverlongStockListsAreRefused) {
     testsupport::TempDir dir;
     dir.write("STOCKS.DAT", std::string("\n\n"));
