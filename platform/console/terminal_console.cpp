@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/console/cp437.hpp"
+#include "platform/console/screen_left_behind.hpp"
 #include "platform/console/terminal_guard.hpp"
 
 // term.h defines macros with everyday names; the code below needs none of them.
@@ -161,43 +162,11 @@ void TerminalConsole::close() {
 }
 
 void TerminalConsole::leaveScreenBehind() {
-    std::string text;
-    int lastRow = 0;
-    std::vector<std::string> rows;
-    for (int row = 1; row <= kRows; ++row) {
-        std::string line;
-        for (int col = 1; col <= kColumns; ++col) {
-            char32_t ch = cp437ToUnicode(screen().cell(col, row).ch);
-            if (ch < 0x80) {
-                line.push_back(static_cast<char>(ch));
-            } else if (ch < 0x800) {
-                line.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-                line.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-            } else {
-                line.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-                line.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-                line.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-            }
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (!line.empty()) {
-            lastRow = row;
-        }
-        rows.push_back(std::move(line));
-    }
-    // The last screen stays where it was shown, row for row: from the top of a cleared
-    // terminal, and with no line end after the terminal's last row, which would scroll it.
     winsize size{};
     const int terminalRows = ::ioctl(outFd_, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
-    text = "\033[H\033[2J";
-    for (int row = 0; row < lastRow; ++row) {
-        text += rows[static_cast<std::size_t>(row)];
-        if (row + 1 < lastRow || lastRow < terminalRows) {
-            text += "\n";
-        }
-    }
-    leftOnItsLastRow_ = lastRow > 0 && lastRow >= terminalRows;
-    std::fwrite(text.data(), 1, text.size(), options_.out);
+    const ScreenLeftBehind left = screenLeftBehind(screen(), terminalRows, fullColours_);
+    leftOnItsLastRow_ = left.onItsLastRow;
+    std::fwrite(left.text.data(), 1, left.text.size(), options_.out);
     std::fflush(options_.out);
 }
 
