@@ -170,6 +170,9 @@ wait_for "Items to chart"
 keys q
 ended_with 0
 [[ $(od -An -tu1 ORLESET.SET | tr -d ' ') == 3 ]] || fail "Quit did not store level 3"
+# What stays on the screen after Quit is the banner, still green on black.
+at 11 12 "Version 1.0"
+[[ $(colours 12) == *"$esc[32mVersion 1.0"* ]] || fail "the banner after Quit: $(colours 12)"
 # Standard input redirected away from the terminal: the keys still come from the terminal.
 start "</dev/null"
 wait_for "LEVEL=3"
