@@ -9,8 +9,9 @@
 //
 // Keys: Left/Right open the heading before or after (wrapping), Up/Down/Home/End move in
 // the picks, Enter takes the highlighted pick, a pick's hot key takes that pick, Alt with
-// a heading's hot key opens that heading, Esc leaves without a pick when the style allows
-// it. A mouse click on a heading opens it; a click on a pick takes it.
+// a heading's hot key opens that heading (the key model has Alt keys, though a terminal
+// sends Esc and the letter instead), Esc leaves without a pick when the style allows it.
+// A mouse click on a heading opens it; a click on a pick takes it.
 
 #include <cstdint>
 #include <span>
