@@ -14,9 +14,9 @@
 #include "platform/graphics/sdl_graphics.hpp"
 #include "platform/speaker/speaker.hpp"
 #include "workbench/shell/console_handoff.hpp"
-#include "workbench/shell/console_notices.hpp"
+#include "workbench/common/console_notices.hpp"
 #include "workbench/shell/main_menu.hpp"
-#include "workbench/shell/shell_io.hpp"
+#include "workbench/common/shell_io.hpp"
 #include "workbench/shell/standard_input.hpp"
 #include "workbench/shell/standard_output.hpp"
 

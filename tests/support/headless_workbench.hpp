@@ -9,9 +9,9 @@
 #include "platform/dos/command_interpreter.hpp"
 #include "platform/graphics/headless_graphics.hpp"
 #include "platform/speaker/headless_speaker.hpp"
-#include "workbench/shell/console_notices.hpp"
-#include "workbench/shell/shell_io.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/console_notices.hpp"
+#include "workbench/common/shell_io.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace testsupport {
 

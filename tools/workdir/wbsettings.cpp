@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "workbench/chartables/chart_list_edits.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
-#include "workbench/shell/settings_files.hpp"
+#include "workbench/common/chart_list_edits.hpp"
+#include "workbench/common/chart_list_file.hpp"
+#include "workbench/common/settings_files.hpp"
 
 namespace {
 

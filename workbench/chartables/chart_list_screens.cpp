@@ -9,7 +9,7 @@
 #include "platform/kit/list_picker.hpp"
 #include "platform/kit/prompts.hpp"
 #include "runtime/formats/names.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 #include "workbench/chartables/chartable_chooser.hpp"
 #include "workbench/chartables/chartable_source.hpp"
 #include "workbench/chartables/screen_frame.hpp"

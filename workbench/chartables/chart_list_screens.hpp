@@ -3,7 +3,7 @@
 // indicator out again. Both start from the list on disk and write every change at once.
 
 #include "workbench/common/fatal.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

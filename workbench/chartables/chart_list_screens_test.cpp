@@ -5,7 +5,7 @@
 
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 
 namespace workbench {
 namespace {

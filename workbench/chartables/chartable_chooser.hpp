@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

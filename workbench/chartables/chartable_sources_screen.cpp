@@ -12,7 +12,7 @@
 #include "workbench/chartables/chartable_source.hpp"
 #include "workbench/chartables/screen_frame.hpp"
 #include "workbench/common/status_line.hpp"
-#include "workbench/shell/outside_programs.hpp"
+#include "workbench/common/outside_programs.hpp"
 
 namespace workbench {
 

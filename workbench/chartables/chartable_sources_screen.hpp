@@ -4,7 +4,7 @@
 // installs the compiled program under the name the chart build starts.
 
 #include "workbench/common/fatal.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

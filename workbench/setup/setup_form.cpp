@@ -6,7 +6,7 @@
 #include "platform/kit/prompts.hpp"
 #include "workbench/setup/setup_checks.hpp"
 #include "workbench/setup/setup_screen.hpp"
-#include "workbench/shell/settings_files.hpp"
+#include "workbench/common/settings_files.hpp"
 
 namespace workbench {
 

@@ -4,7 +4,7 @@
 // their checks.
 
 #include "workbench/common/fatal.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

@@ -7,9 +7,9 @@
 #include "platform/console/headless_console.hpp"
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
+#include "workbench/common/status_line.hpp"
 #include "workbench/setup/setup_checks.hpp"
-#include "workbench/shell/main_menu.hpp"
 
 namespace workbench {
 namespace {

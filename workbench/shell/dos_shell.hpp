@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "workbench/common/fatal.hpp"
-#include "workbench/shell/shell_io.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/shell_io.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

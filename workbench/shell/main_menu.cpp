@@ -4,8 +4,8 @@
 #include "workbench/chartables/chartable_sources_screen.hpp"
 #include "workbench/setup/setup_form.hpp"
 #include "workbench/shell/dos_shell.hpp"
-#include "workbench/shell/outside_programs.hpp"
-#include "workbench/shell/settings_files.hpp"
+#include "workbench/common/outside_programs.hpp"
+#include "workbench/common/settings_files.hpp"
 #include "workbench/shell/startup.hpp"
 
 namespace workbench {

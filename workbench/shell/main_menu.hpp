@@ -8,7 +8,7 @@
 #include "platform/kit/pulldown_menu.hpp"
 #include "workbench/common/fatal.hpp"
 #include "workbench/common/status_line.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

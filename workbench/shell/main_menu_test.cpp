@@ -6,7 +6,7 @@
 #include "runtime/formats/chart_list_record.hpp"
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 
 namespace workbench {
 namespace {

@@ -1,8 +1,8 @@
 #include "workbench/shell/startup.hpp"
 
 #include "platform/dos/system_info.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
-#include "workbench/shell/settings_files.hpp"
+#include "workbench/common/chart_list_file.hpp"
+#include "workbench/common/settings_files.hpp"
 
 namespace workbench {
 

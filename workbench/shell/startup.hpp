@@ -3,7 +3,7 @@
 // restored, and the current level with its settings and chart list read.
 
 #include "workbench/common/fatal.hpp"
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

@@ -1,4 +1,4 @@
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workbench/shell/settings_files.hpp"
+#include "workbench/common/settings_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "runtime/formats/chart_list_record.hpp"
 #include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 
 namespace workbench {
 namespace {

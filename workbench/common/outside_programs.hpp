@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "workbench/shell/workbench_context.hpp"
+#include "workbench/common/workbench_context.hpp"
 
 namespace workbench {
 

@@ -1,11 +1,11 @@
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 
 #include <sys/stat.h>
 
 #include <iostream>
 
 #include "runtime/formats/typed_file.hpp"
-#include "workbench/chartables/chart_list_edits.hpp"
+#include "workbench/common/chart_list_edits.hpp"
 
 namespace workbench {
 

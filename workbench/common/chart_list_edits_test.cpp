@@ -1,4 +1,4 @@
-#include "workbench/chartables/chart_list_edits.hpp"
+#include "workbench/common/chart_list_edits.hpp"
 
 #include <gtest/gtest.h>
 

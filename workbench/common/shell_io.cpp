@@ -1,4 +1,4 @@
-#include "workbench/shell/shell_io.hpp"
+#include "workbench/common/shell_io.hpp"
 
 #include <cstdio>
 #include <iostream>

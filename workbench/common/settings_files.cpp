@@ -1,4 +1,4 @@
-#include "workbench/shell/settings_files.hpp"
+#include "workbench/common/settings_files.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 
 #include "runtime/formats/record_file.hpp"
 #include "runtime/formats/typed_file.hpp"
-#include "workbench/chartables/chart_list_file.hpp"
+#include "workbench/common/chart_list_file.hpp"
 
 namespace workbench {
 

@@ -1,4 +1,4 @@
-#include "workbench/shell/outside_programs.hpp"
+#include "workbench/common/outside_programs.hpp"
 
 namespace workbench {
 
