@@ -27,7 +27,7 @@ void GraphicsTextDevice::routeToConsole() {
     routed_ = false;
 }
 
-GraphicsTextDevice::Buffer::int_type GraphicsTextDevice::Buffer::overflow(int_type ch) {
+CanvasTextBuffer::int_type CanvasTextBuffer::overflow(int_type ch) {
     if (traits_type::eq_int_type(ch, traits_type::eof())) {
         return traits_type::not_eof(ch);
     }
@@ -43,14 +43,14 @@ GraphicsTextDevice::Buffer::int_type GraphicsTextDevice::Buffer::overflow(int_ty
     return ch;
 }
 
-int GraphicsTextDevice::Buffer::sync() {
+int CanvasTextBuffer::sync() {
     if (count_ > 0) {
         transfer(false);
     }
     return 0;
 }
 
-void GraphicsTextDevice::Buffer::transfer(bool lineEnded) {
+void CanvasTextBuffer::transfer(bool lineEnded) {
     std::string_view text(chars_, count_);
     // A line end written as carriage return and line feed ends the line just the same.
     if (lineEnded && !text.empty() && text.back() == '\r') {

@@ -13,9 +13,43 @@
 
 namespace graphics {
 
-class GraphicsTextDevice {
+// The drawing side of the device: a stream buffer that draws what is written to it on the
+// canvas as described above. Usable on its own for a stream of the chart's text that is not
+// std::cout.
+class CanvasTextBuffer final : public std::streambuf {
   public:
     static constexpr std::size_t kBufferSize = 127;
+
+    explicit CanvasTextBuffer(Canvas& canvas) : canvas_(canvas) {}
+    void empty() { count_ = 0; }
+
+  protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+  private:
+    void transfer(bool lineEnded);
+
+    Canvas& canvas_;
+    char chars_[kBufferSize] = {};
+    std::size_t count_ = 0;
+};
+
+// An output stream drawing on the canvas, each output operation at once.
+class CanvasTextStream : public std::ostream {
+  public:
+    explicit CanvasTextStream(Canvas& canvas) : std::ostream(nullptr), buffer_(canvas) {
+        rdbuf(&buffer_);
+        setf(std::ios::unitbuf);
+    }
+
+  private:
+    CanvasTextBuffer buffer_;
+};
+
+class GraphicsTextDevice {
+  public:
+    static constexpr std::size_t kBufferSize = CanvasTextBuffer::kBufferSize;
 
     explicit GraphicsTextDevice(Canvas& canvas) : buffer_(canvas) {}
     // Gives std::cout back if it is still routed here.
@@ -30,24 +64,7 @@ class GraphicsTextDevice {
     bool routedToGraphics() const { return routed_; }
 
   private:
-    class Buffer final : public std::streambuf {
-      public:
-        explicit Buffer(Canvas& canvas) : canvas_(canvas) {}
-        void empty() { count_ = 0; }
-
-      protected:
-        int_type overflow(int_type ch) override;
-        int sync() override;
-
-      private:
-        void transfer(bool lineEnded);
-
-        Canvas& canvas_;
-        char chars_[kBufferSize] = {};
-        std::size_t count_ = 0;
-    };
-
-    Buffer buffer_;
+    CanvasTextBuffer buffer_;
     bool routed_ = false;
     std::streambuf* previous_ = nullptr;
     std::ios_base::fmtflags previousFlags_ = {};
