@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -35,7 +36,14 @@ std::expected<void, std::string> writeIndexedPng(const std::string& path,
         png_destroy_write_struct(&png, &info);
         return std::unexpected("out of memory writing " + path);
     }
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+    // Pixels keep their colour numbers as palette indexes; entry 0 holds the colour that
+    // number 0 shows as, so a viewer sees the screen as it looked.
+    std::array<png_color, 16> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const Rgb c = displayColor(static_cast<std::uint8_t>(i), background);
+        palette[i] = png_color{c.r, c.g, c.b};
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(width));
     // libpng reports its errors by jumping back here; nothing with a destructor is created
     // between this point and the end of the writing.
     if (setjmp(png_jmpbuf(png))) {
@@ -43,20 +51,18 @@ std::expected<void, std::string> writeIndexedPng(const std::string& path,
         return std::unexpected("cannot write " + path);
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
+    png_set_packing(png);  // one byte a pixel in, two pixels a byte in the file
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgb c =
-                displayColor(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                    static_cast<std::size_t>(x)],
-                             background);
-            const auto i = static_cast<std::size_t>(x) * 3;
-            row[i] = c.r;
-            row[i + 1] = c.g;
-            row[i + 2] = c.b;
+            row[static_cast<std::size_t>(x)] =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] &
+                15;
         }
         png_write_row(png, row.data());
     }

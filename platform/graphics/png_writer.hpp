@@ -1,5 +1,6 @@
 #pragma once
-// Saves a screen of colour numbers as an RGB PNG, in the colours the screen shows.
+// Saves a screen of colour numbers as a 16-colour palette PNG: each pixel its colour number,
+// the palette the standard EGA one with entry 0 shown as the background colour.
 
 #include <cstdint>
 #include <expected>

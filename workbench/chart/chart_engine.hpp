@@ -6,6 +6,7 @@
 // same engine serves the chart window, the raw view and the headless chart of backtest.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "runtime/formats/chart_list_record.hpp"
 #include "runtime/formats/level_settings.hpp"
 #include "runtime/formats/rebuild_record.hpp"
+#include "runtime/formats/record_file.hpp"
 #include "workbench/chart/chart_state.hpp"
 #include "workbench/chart/chart_stop.hpp"
 
@@ -91,7 +93,9 @@ class ChartEngine final : public ChartPainter {
     std::string yearFilePath(int k, int j) const;
 
   private:
-    void positioning(int k, bool yearSwitch);
+    OrStop<void> positioning(int k);
+    OrStop<void> readColumn(int k, const formats::RebuildRecord& record, int x);
+    void closeSeriesFile() { seriesFile_.reset(); }
     void drawSeries(int k, const formats::RebuildRecord& record);
     void drawBars(int style);
     void drawLine(int k);
@@ -99,6 +103,9 @@ class ChartEngine final : public ChartPainter {
     ChartDevices devices_;
     const ChartLevel& level_;
     ChartState& state_;
+    // The year file of the series being loaded, open from its positioning to the row price
+    // table (or the next year).
+    std::optional<formats::RecordFile> seriesFile_;
 };
 
 }  // namespace chart
