@@ -12,7 +12,8 @@ namespace {
 
 class GraphicsMouseTest : public ::testing::Test {
   protected:
-    HeadlessMouse driver{640, 480};
+    std::deque<ScriptedInput> script;
+    HeadlessMouse driver{640, 480, script};
     GraphicsMouse mouse{driver};
 };
 

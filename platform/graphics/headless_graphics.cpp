@@ -6,8 +6,16 @@
 
 namespace graphics {
 
+void HeadlessMouse::pollDevice() {
+    if (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Mouse) {
+        script(script_.front().x, script_.front().y, script_.front().buttons);
+        script_.pop_front();
+    }
+}
+
 HeadlessGraphics::HeadlessGraphics(ScreenMode mode)
-    : canvas_(mode), mouse_(canvas_.framebuffer().width(), canvas_.framebuffer().height()) {
+    : canvas_(mode),
+      mouse_(canvas_.framebuffer().width(), canvas_.framebuffer().height(), script_) {
     canvas_.setTextObserver([this](const DrawnText& text) { textLog_.push_back(text); });
 }
 
@@ -17,24 +25,65 @@ void HeadlessGraphics::enterGraphics() {
     inGraphics_ = true;
 }
 
+bool HeadlessGraphics::keyPressed() {
+    return !script_.empty() && script_.front().kind == ScriptedInput::Kind::Key;
+}
+
 int HeadlessGraphics::readKey() {
-    if (keys_.empty()) {
+    // Waiting for a key lets the mouse steps before it happen.
+    while (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Mouse) {
+        mouse_.report();
+    }
+    if (script_.empty()) {
         throw std::logic_error("headless graphics: no scripted key left to read");
     }
-    const int key = keys_.front();
-    keys_.pop_front();
+    const int key = script_.front().key;
+    script_.pop_front();
     return key;
 }
 
 std::optional<int> HeadlessGraphics::readKey(std::chrono::milliseconds /*timeout*/) {
-    if (keys_.empty()) {
+    if (!keyPressed()) {
         return std::nullopt;
     }
     return readKey();
 }
 
+void HeadlessGraphics::flushKeys() {
+    ++flushes_;
+    while (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Key &&
+           script_.front().typedAhead) {
+        script_.pop_front();
+    }
+}
+
 bool HeadlessGraphics::waitForInput(std::chrono::milliseconds /*timeout*/) {
-    return !keys_.empty();
+    if (script_.empty()) {
+        throw std::logic_error("headless graphics: waiting with no scripted input left");
+    }
+    return true;
+}
+
+void HeadlessGraphics::pushKeys(std::initializer_list<int> keys) {
+    for (int key : keys) {
+        script_.push_back({ScriptedInput::Kind::Key, key});
+    }
+}
+
+void HeadlessGraphics::pushTypedAhead(std::initializer_list<int> keys) {
+    for (int key : keys) {
+        ScriptedInput input{ScriptedInput::Kind::Key, key};
+        input.typedAhead = true;
+        script_.push_back(input);
+    }
+}
+
+void HeadlessGraphics::pushMouse(int x, int y, int buttons) {
+    ScriptedInput input{ScriptedInput::Kind::Mouse};
+    input.x = x - 1;
+    input.y = y - 1;
+    input.buttons = buttons;
+    script_.push_back(input);
 }
 
 std::vector<std::uint8_t> HeadlessGraphics::composedPixels() const {

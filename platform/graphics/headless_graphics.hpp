@@ -12,10 +12,23 @@
 
 namespace graphics {
 
-// A mouse whose position and buttons the test sets, in driver pixels (0-based).
+// One step of what the user does, as a test scripts it: a key, or the mouse standing at a
+// place (driver pixels, 0-based) with its buttons.
+struct ScriptedInput {
+    enum class Kind { Key, Mouse } kind = Kind::Key;
+    int key = 0;
+    int x = 0;
+    int y = 0;
+    int buttons = 0;
+    bool typedAhead = false;  // already typed: a flush of type-ahead discards it
+};
+
+// A mouse whose position and buttons the test sets, in driver pixels (0-based): at once with
+// script(), or in turn with the other input through the screen's script.
 class HeadlessMouse final : public MouseDriver {
   public:
-    using MouseDriver::MouseDriver;
+    HeadlessMouse(int width, int height, std::deque<ScriptedInput>& script)
+        : MouseDriver(width, height), script_(script) {}
 
     void script(int x, int y, int buttons) {
         deviceMoved(x, y);
@@ -25,9 +38,12 @@ class HeadlessMouse final : public MouseDriver {
 
   protected:
     bool installed() const override { return installed_; }
+    // A mouse step at the front of the script happens when the mouse is next read.
+    void pollDevice() override;
 
   private:
     bool installed_ = true;
+    std::deque<ScriptedInput>& script_;
 };
 
 class HeadlessGraphics final : public GraphicsDevice {
@@ -43,14 +59,23 @@ class HeadlessGraphics final : public GraphicsDevice {
     HeadlessMouse& mouse() { return mouse_; }
     void present() override {}
 
-    bool keyPressed() override { return !keys_.empty(); }
+    // The script is a timeline: keys are typed when the program looks for them, in turn with
+    // the mouse steps before them, which the mouse takes when it is read.
+    bool keyPressed() override;
     // With no scripted key left this throws std::logic_error instead of waiting forever.
     int readKey() override;
     std::optional<int> readKey(std::chrono::milliseconds timeout) override;
-    void flushKeys() override { keys_.clear(); }
+    // Discards the keys at the front that were typed ahead, as a type-ahead flush would.
+    void flushKeys() override;
+    // With nothing left in the script nothing can ever arrive: std::logic_error.
     bool waitForInput(std::chrono::milliseconds timeout) override;
 
-    void pushKeys(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
+    void pushKeys(std::initializer_list<int> keys);
+    void pushTypedAhead(std::initializer_list<int> keys);
+    // The mouse at (x, y) with these buttons, chart pixels counted from 1.
+    void pushMouse(int x, int y, int buttons);
+    bool scriptEmpty() const { return script_.empty(); }
+    int flushes() const { return flushes_; }
     const std::vector<DrawnText>& textLog() const { return textLog_; }
     void clearTextLog() { textLog_.clear(); }
 
@@ -59,10 +84,11 @@ class HeadlessGraphics final : public GraphicsDevice {
     std::expected<void, std::string> savePng(const std::string& path) const;
 
   private:
+    std::deque<ScriptedInput> script_;
     Canvas canvas_;
     HeadlessMouse mouse_;
     bool inGraphics_ = false;
-    std::deque<int> keys_;
+    int flushes_ = 0;
     std::vector<DrawnText> textLog_;
 };
 

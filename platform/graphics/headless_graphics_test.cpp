@@ -77,14 +77,33 @@ TEST(HeadlessGraphics, KeysComeAsScriptedAndRunningOutIsAFault) {
     HeadlessGraphics screen;
     EXPECT_FALSE(screen.keyPressed());
     EXPECT_EQ(screen.readKey(std::chrono::milliseconds(10)), std::nullopt);
-    screen.pushKeys({'C', 0, 73, 27});
+    screen.pushKeys({'C', 0, 73});
+    screen.pushTypedAhead({27, 27});
+    screen.pushKeys({'x'});
     EXPECT_TRUE(screen.waitForInput(std::chrono::milliseconds(10)));
     EXPECT_EQ(screen.readKey(), 'C');
     EXPECT_EQ(screen.readKey(), 0);
     EXPECT_EQ(screen.readKey(std::chrono::milliseconds(10)), 73);
-    screen.flushKeys();
+    screen.flushKeys();  // the keys typed ahead go, the one typed later stays
+    EXPECT_EQ(screen.readKey(), 'x');
     EXPECT_FALSE(screen.keyPressed());
     EXPECT_THROW(screen.readKey(), std::logic_error);
+    EXPECT_THROW(screen.waitForInput(std::chrono::milliseconds(10)), std::logic_error);
+}
+
+TEST(HeadlessGraphics, MouseStepsHappenInTurnWithTheKeys) {
+    HeadlessGraphics screen;
+    screen.pushMouse(10, 20, 0);
+    screen.pushKeys({'a'});
+    screen.pushMouse(30, 40, 3);
+    screen.pushKeys({'b'});
+    EXPECT_FALSE(screen.keyPressed()) << "the mouse moves first";
+    EXPECT_EQ(screen.mouseDriver().report(), (MouseReport{9, 19, 0}));
+    EXPECT_TRUE(screen.keyPressed());
+    EXPECT_EQ(screen.mouseDriver().report(), (MouseReport{9, 19, 0})) << "a key is next";
+    EXPECT_EQ(screen.readKey(), 'a');
+    EXPECT_EQ(screen.readKey(), 'b') << "waiting for a key lets the mouse step happen";
+    EXPECT_EQ(screen.mouseDriver().report(), (MouseReport{29, 39, 3}));
 }
 
 TEST(HeadlessGraphics, EnteringGraphicsClearsTheScreenAndTheRestoreLeavesIt) {
