@@ -1,16 +1,20 @@
 # One place for the compiler options every target of the project shares.
 
 option(WB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(WB_WERROR "Treat the warnings of our own targets as errors (./test turns it on)" OFF)
 
 if(WB_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings for one of our own targets (never for third-party code).
+# Warnings for one of our own targets (never for third-party code). The language standard is
+# set once for every target, in the top CMakeLists.txt.
 function(wb_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion-null)
-  target_compile_features(${target} PUBLIC cxx_std_20)
+  if(WB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A static library of ours: wb_library(name SOURCES ... LIBS ...)

@@ -15,6 +15,7 @@
 #include "platform/speaker/speaker.hpp"
 #include "workbench/shell/console_handoff.hpp"
 #include "workbench/common/console_notices.hpp"
+#include "workbench/common/read_style.hpp"
 #include "workbench/shell/main_menu.hpp"
 #include "workbench/common/shell_io.hpp"
 #include "workbench/shell/standard_input.hpp"
@@ -66,14 +67,12 @@ int main() {
     workbench::ConsoleHandoff handoff(console);
     dos::SystemProcessRunner programs(&handoff);
     dos::CommandInterpreter interpreter;
-    workbench::ConsoleNotices notices(console, *speaker);
+    // Its lines go to std::cout: on the text screen while there, standard output otherwise.
+    workbench::ConsoleNotices notices(console, *speaker, std::cout);
     workbench::TerminalShellIo shellIo(console);
-    kit::ReadStyle readStyle;
-    readStyle.escCancels = false;
-    readStyle.answer = {formats::WHITE, formats::RED};
 
     workbench::Devices devices{console,     *speaker, **graphics, programs,
-                               interpreter, notices,  shellIo,    readStyle};
+                               interpreter, notices,  shellIo,    workbench::workbenchReadStyle()};
     workbench::Session session;
     std::optional<decltype(workbench::runWorkbench(devices, session))> result;
     try {

@@ -3,6 +3,8 @@
 // console, a recording speaker, a headless graphics screen, a process runner that records
 // what was started, and the screen-model shell.
 
+#include <sstream>
+
 #include "platform/console/console_stream.hpp"
 #include "platform/console/headless_console.hpp"
 #include "platform/dos/child_process.hpp"
@@ -10,6 +12,7 @@
 #include "platform/graphics/headless_graphics.hpp"
 #include "platform/speaker/headless_speaker.hpp"
 #include "workbench/common/console_notices.hpp"
+#include "workbench/common/read_style.hpp"
 #include "workbench/common/shell_io.hpp"
 #include "workbench/common/workbench_context.hpp"
 
@@ -36,19 +39,13 @@ struct HeadlessWorkbench {
     graphics::HeadlessGraphics graphics;
     dos::RecordingProcessRunner programs;
     dos::CommandInterpreter interpreter;
-    workbench::ConsoleNotices notices{console, speaker};
+    // What the workbench writes to standard output (the "REWRITING" line of a new chart list
+    // file, say), kept here in place of the program's std::cout.
+    std::ostringstream standardOutput;
+    workbench::ConsoleNotices notices{console, speaker, standardOutput};
     workbench::ScreenShellIo shellIo{console, programs};
-    // As the workbench reads answers: Esc does not cancel, the answer shows white on red.
-    // Set before `devices` below, which keeps a copy.
-    static kit::ReadStyle workbenchReadStyle() {
-        kit::ReadStyle style;
-        style.escCancels = false;
-        style.answer = {formats::WHITE, formats::RED};
-        return style;
-    }
-    kit::ReadStyle readStyle = workbenchReadStyle();
     workbench::Devices devices{console,     speaker, graphics, programs,
-                               interpreter, notices, shellIo,  readStyle};
+                               interpreter, notices, shellIo,  workbench::workbenchReadStyle()};
 };
 
 }  // namespace testsupport

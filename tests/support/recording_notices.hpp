@@ -21,9 +21,11 @@ class RecordingNotices : public workbench::Notices {
                  formats::Color background) override {
         messages.push_back({row, std::string(text), foreground, background});
     }
+    void line(std::string_view text) override { lines.emplace_back(text); }
     void beep() override { ++beeps; }
 
     std::vector<Message> messages;
+    std::vector<std::string> lines;  // of standard output
     int beeps = 0;
 };
 

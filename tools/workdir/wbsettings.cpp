@@ -24,6 +24,7 @@ class PrintedNotices : public workbench::Notices {
     void centred(int, std::string_view text, formats::Color, formats::Color) override {
         std::cout << text << '\n';
     }
+    void line(std::string_view text) override { std::cout << text << std::endl; }
     void beep() override {}
 };
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     if (!settings) {
         return workbench::report(settings.error());
     }
-    auto list = workbench::readChartList(level);
+    auto list = workbench::readChartList(level, notices);
     if (!list) {
         return workbench::report(list.error());
     }
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     }
     // Saving the settings marked the list for rebuild; keep that mark with the new entries.
     list->status() = formats::kStatusRedoList;
-    if (auto written = workbench::writeChartList(level, *list); !written) {
+    if (auto written = workbench::writeChartList(level, *list, notices); !written) {
         return workbench::report(written.error());
     }
     // The level set up is the one the workbench and the chartables work on next.

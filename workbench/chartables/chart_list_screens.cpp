@@ -107,7 +107,7 @@ OrFatal<void> addChartables(Devices& devices, Session& session) {
     drawScreenHeader(console, kAddTitle, s.description.view());
     int position = 1;
     for (bool done = false; !done;) {
-        auto record = readChartList(session.level);
+        auto record = readChartList(session.level, devices.notices);
         if (!record) {
             return std::unexpected(record.error());
         }
@@ -148,7 +148,7 @@ OrFatal<void> deleteChartables(Devices& devices, Session& session) {
     screen.setCursorVisible(false);
     drawScreenHeader(console, kRemoveTitle, session.settings.description.view());
 
-    auto record = readChartList(session.level);
+    auto record = readChartList(session.level, devices.notices);
     if (!record) {
         return std::unexpected(record.error());
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless_workbench.hpp"
+#include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "workbench/common/chart_list_file.hpp"
 
@@ -25,15 +26,13 @@ class ChartListScreensTest : public ::testing::Test {
         for (const char* name : {"MACD---P.05I", "NEWM---P.05M"}) {
             charts.write(name, std::string("source"));
         }
-        ::testing::internal::CaptureStdout();
-        ChartListRecord list = *readChartList(2);
-        ::testing::internal::GetCapturedStdout();
+        ChartListRecord list = *readChartList(2, files);
         list.entry(1) = "STOCAS-P.05I";
         list.entry(2) = "EMV----P.05I";
         list.entry(19) = "SP_M---P.05M";
         list.entry(20) = "MPROF--P.05P";
         list.status() = formats::kStatusListOk;
-        ASSERT_TRUE(writeChartList(2, list));
+        ASSERT_TRUE(writeChartList(2, list, files));
         before = dir.read("OCHRTLST.SET");
     }
     void keys(std::initializer_list<console::Key> ks) {
@@ -46,6 +45,7 @@ class ChartListScreensTest : public ::testing::Test {
     testsupport::WorkingDirectory inDir{dir.path()};
     testsupport::TempDir charts;
     testsupport::HeadlessWorkbench w;
+    testsupport::RecordingNotices files;  // for making and reading back the list file
     Session session;
     std::vector<std::uint8_t> before;
 };
@@ -57,7 +57,7 @@ TEST_F(ChartListScreensTest, IndicatorInsertedBelowTheLastLandsRightAfterIt) {
     keys({Enter});         // the list again
     w.console.pushText("Q");
     ASSERT_TRUE(addChartables(w.devices, session));
-    const auto list = *readChartList(2);
+    const auto list = *readChartList(2, files);
     EXPECT_EQ(list.entry(3), "MACD---P.05I");
     EXPECT_TRUE(list.entry(4).empty());
     EXPECT_EQ(list.status(), formats::kStatusListOk) << "editing leaves the status word";
@@ -70,7 +70,7 @@ TEST_F(ChartListScreensTest, MarketIsReplacedAndNothingElseMoves) {
     keys({Enter, Enter, Enter});
     w.console.pushText("Q");
     ASSERT_TRUE(addChartables(w.devices, session));
-    const auto list = *readChartList(2);
+    const auto list = *readChartList(2, files);
     EXPECT_EQ(list.entry(19), "NEWM---P.05M");
     EXPECT_EQ(list.entry(1), "STOCAS-P.05I");
     EXPECT_EQ(list.entry(20), "MPROF--P.05P");
@@ -143,7 +143,7 @@ TEST_F(ChartListScreensTest, RemoveYesClosesTheGap) {
     keys({Enter});
     w.console.pushText("Y");
     ASSERT_TRUE(deleteChartables(w.devices, session));
-    const auto list = *readChartList(2);
+    const auto list = *readChartList(2, files);
     EXPECT_EQ(list.entry(1), "EMV----P.05I");
     EXPECT_TRUE(list.entry(2).empty());
     EXPECT_EQ(list.entry(19), "SP_M---P.05M");

@@ -11,8 +11,8 @@
 #include "workbench/chartables/chartable_chooser.hpp"
 #include "workbench/chartables/chartable_source.hpp"
 #include "workbench/chartables/screen_frame.hpp"
-#include "workbench/common/status_line.hpp"
 #include "workbench/common/outside_programs.hpp"
+#include "workbench/common/status_line.hpp"
 
 namespace workbench {
 
@@ -124,7 +124,7 @@ void editAndCompile(Devices& devices, const Session& session, const std::string&
     screen.setCursorVisible(false);
     screen.clearAll(kPlainColors);
     drawEscapeLine(screen);
-    drawStatus(screen, session.level);
+    drawStatus(screen, session.level, devices.clock());
     drawHeader(devices, session);
 }
 

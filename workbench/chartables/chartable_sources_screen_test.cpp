@@ -142,6 +142,24 @@ TEST_F(ChartableSourcesTest, FailedCompileWaitsAndKeepsTheOldProgram) {
     EXPECT_EQ(charts.read("SP_M---C.05M").size(), 11u);
 }
 
+TEST_F(ChartableSourcesTest, StatusLineAfterTheCycleShowsTheDevicesClock) {
+    charts.write("SP_M---P.05M", sourceTemplate("SP_M---P.05M", 'M'));
+    std::tm moment{};
+    moment.tm_year = 126;
+    moment.tm_mon = 11;
+    moment.tm_mday = 22;
+    moment.tm_wday = 2;
+    moment.tm_hour = 9;
+    moment.tm_min = 41;
+    moment.tm_sec = 7;
+    w.devices.clock = [&] { return moment; };
+    session.level = 4;
+    keys({Enter});  // compile: editor and compiler succeed, so the program is installed
+    editAndCompile(w.devices, session, "SP_M---P.05M");
+    EXPECT_EQ(w.console.screen().text(68, 25, 12), "9:41:07 a.m.");
+    EXPECT_EQ(w.console.screen().text(37, 25, 7), "LEVEL=4");
+}
+
 TEST_F(ChartableSourcesTest, MissingCompilerIsSaid) {
     session.settings.compilerName = work.file("NOPE.EXE");
     charts.write("MACD---P.05I", sourceTemplate("MACD---P.05I", 'I'));

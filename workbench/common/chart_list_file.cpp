@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <iostream>
-
 #include "runtime/formats/typed_file.hpp"
 #include "workbench/common/chart_list_edits.hpp"
 
@@ -17,12 +15,12 @@ namespace {
 constexpr int kLevels = 6;
 
 // Opens the list file, re-creating it with six empty records when it cannot be opened.
-OrFatal<ListFile> openListFile() {
+OrFatal<ListFile> openListFile(Notices& notices) {
     const std::string name(kChartListFileName);
     if (auto file = ListFile::open(name)) {
         return std::move(*file);
     }
-    std::cout << "REWRITING " << name << std::endl;
+    notices.line("REWRITING " + name);
     auto created = ListFile::create(name);
     if (!created) {
         return ioFailure(created.error());
@@ -50,8 +48,8 @@ bool isFile(const std::string& path) {
 
 }  // namespace
 
-OrFatal<ChartListRecord> readChartList(int level) {
-    auto file = openListFile();
+OrFatal<ChartListRecord> readChartList(int level, Notices& notices) {
+    auto file = openListFile(notices);
     if (!file) {
         return std::unexpected(file.error());
     }
@@ -62,8 +60,8 @@ OrFatal<ChartListRecord> readChartList(int level) {
     return *record;
 }
 
-OrFatal<void> writeChartList(int level, const ChartListRecord& list) {
-    auto file = openListFile();
+OrFatal<void> writeChartList(int level, const ChartListRecord& list, Notices& notices) {
+    auto file = openListFile(notices);
     if (!file) {
         return std::unexpected(file.error());
     }

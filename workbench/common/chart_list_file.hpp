@@ -14,9 +14,10 @@ namespace workbench {
 inline constexpr std::string_view kChartListFileName = "OCHRTLST.SET";
 inline constexpr std::string_view kBadListFile = "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"";
 
-// Reads the level's record, creating a file of six empty records first when there is none.
-OrFatal<formats::ChartListRecord> readChartList(int level);
-OrFatal<void> writeChartList(int level, const formats::ChartListRecord& list);
+// Reads the level's record, creating a file of six empty records first when there is none
+// (and saying "REWRITING OCHRTLST.SET" on standard output, through the notices).
+OrFatal<formats::ChartListRecord> readChartList(int level, Notices& notices);
+OrFatal<void> writeChartList(int level, const formats::ChartListRecord& list, Notices& notices);
 
 // The chart list of the current level as the workbench holds it in memory. Each change is
 // written to the file at once.
@@ -36,7 +37,7 @@ class ChartList {
     OrFatal<void> removeMissingChartables(std::string_view chartablesPath);
 
   private:
-    OrFatal<void> write() { return writeChartList(level_, record_); }
+    OrFatal<void> write() { return writeChartList(level_, record_, notices_); }
 
     int level_;
     formats::ChartListRecord record_;

@@ -18,17 +18,21 @@ class ChartListFileTest : public ::testing::Test {
 };
 
 TEST_F(ChartListFileTest, MissingFileIsRewrittenWithSixEmptyRecords) {
-    ::testing::internal::CaptureStdout();
-    auto list = readChartList(3);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "REWRITING OCHRTLST.SET\n");
+    auto list = readChartList(3, notices);
+    EXPECT_EQ(notices.lines, std::vector<std::string>{"REWRITING OCHRTLST.SET"});
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->entry(ChartListRecord::kMarketSlot).empty());
     EXPECT_EQ(dir.read("OCHRTLST.SET"), std::vector<std::uint8_t>(1716, 0));
+    EXPECT_TRUE(notices.messages.empty()) << "the line is standard output, not a screen message";
+
+    notices.lines.clear();
+    ASSERT_TRUE(readChartList(3, notices));
+    EXPECT_TRUE(notices.lines.empty()) << "a file that is there is read without a word";
 }
 
 TEST_F(ChartListFileTest, ARecordThatCannotBeReadEndsTheProgram) {
     dir.write("OCHRTLST.SET", std::vector<std::uint8_t>(2 * 286, 0));
-    auto list = readChartList(3);
+    auto list = readChartList(3, notices);
     ASSERT_FALSE(list);
     EXPECT_EQ(list.error().exitCode, 2);
     EXPECT_EQ(list.error().line, "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"");
@@ -36,9 +40,7 @@ TEST_F(ChartListFileTest, ARecordThatCannotBeReadEndsTheProgram) {
 }
 
 TEST_F(ChartListFileTest, EditsWriteOnlyTheirLevelsRecord) {
-    ::testing::internal::CaptureStdout();
-    auto record = readChartList(4);
-    ::testing::internal::GetCapturedStdout();
+    auto record = readChartList(4, notices);
     ChartList list(4, *record, notices);
     ASSERT_TRUE(list.insertIndicator("MACD---P.05I", 1));
     ASSERT_TRUE(list.setMarket("SP_M---P.05M"));
@@ -52,7 +54,7 @@ TEST_F(ChartListFileTest, EditsWriteOnlyTheirLevelsRecord) {
             ASSERT_EQ(bytes[i], 0) << "byte " << i << " lies outside level 4's record";
         }
     }
-    auto back = readChartList(4);
+    auto back = readChartList(4, notices);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->entry(1), "MACD---P.05I");
     EXPECT_EQ(back->entry(ChartListRecord::kMarketSlot), "OTHER--P.05M");
@@ -60,9 +62,7 @@ TEST_F(ChartListFileTest, EditsWriteOnlyTheirLevelsRecord) {
 }
 
 TEST_F(ChartListFileTest, DuplicateIndicatorBeeps) {
-    ::testing::internal::CaptureStdout();
-    ChartList list(1, *readChartList(1), notices);
-    ::testing::internal::GetCapturedStdout();
+    ChartList list(1, *readChartList(1, notices), notices);
     ASSERT_TRUE(list.insertIndicator("MACD---P.05I", 1));
     ASSERT_TRUE(list.insertIndicator("MACD---P.05I", 2));
     EXPECT_EQ(notices.beeps, 1);
@@ -74,9 +74,7 @@ TEST_F(ChartListFileTest, MissingChartablesAreDroppedEvenWhenNeighbours) {
     for (const char* name : {"A-----P.05I", "D-----P.05I", "SP_M---P.05M"}) {
         chartables.write(name, std::string("program x; begin end."));
     }
-    ::testing::internal::CaptureStdout();
-    ChartListRecord record = *readChartList(1);
-    ::testing::internal::GetCapturedStdout();
+    ChartListRecord record = *readChartList(1, notices);
     record.entry(1) = "A-----P.05I";
     record.entry(2) = "B-----P.05I";  // missing
     record.entry(3) = "C-----P.05I";  // missing, next to B
@@ -86,7 +84,7 @@ TEST_F(ChartListFileTest, MissingChartablesAreDroppedEvenWhenNeighbours) {
     ChartList list(1, record, notices);
     ASSERT_TRUE(list.removeMissingChartables(chartables.prefix()));
 
-    auto back = readChartList(1);
+    auto back = readChartList(1, notices);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->entry(1), "A-----P.05I");
     EXPECT_EQ(back->entry(2), "D-----P.05I");

@@ -1,5 +1,8 @@
 #pragma once
-// Notices shown on the text console, with the warning beep on the speaker.
+// Notices shown on the text console, with the warning beep on the speaker and lines on the
+// stream that stands for standard output (std::cout at the program's edge).
+
+#include <ostream>
 
 #include "platform/console/console.hpp"
 #include "platform/speaker/speaker.hpp"
@@ -9,18 +12,21 @@ namespace workbench {
 
 class ConsoleNotices : public Notices {
   public:
-    ConsoleNotices(console::Console& console, speaker::Speaker& speaker)
-        : console_(console), speaker_(speaker) {}
+    ConsoleNotices(console::Console& console, speaker::Speaker& speaker, std::ostream& out)
+        : console_(console), speaker_(speaker), out_(out) {}
 
     void centred(int row, std::string_view text, formats::Color foreground,
                  formats::Color background) override {
         console_.screen().writeCentered(row, text, {foreground, background});
     }
+    // Flushed at once, so that the line is out before whatever the program does next.
+    void line(std::string_view text) override { out_ << text << std::endl; }
     void beep() override { speaker::warningBeep(speaker_); }
 
   private:
     console::Console& console_;
     speaker::Speaker& speaker_;
+    std::ostream& out_;
 };
 
 }  // namespace workbench

@@ -76,7 +76,7 @@ OrFatal<SettingsFile> openSettingsFile(int level, Notices& notices) {
     if (auto ok = closeWritten(*created); !ok) {
         return std::unexpected(ok.error());
     }
-    if (auto ok = markChartListForRebuild(level); !ok) {
+    if (auto ok = markChartListForRebuild(level, notices); !ok) {
         return std::unexpected(ok.error());
     }
     auto reopened = SettingsFile::open(name);
@@ -157,16 +157,16 @@ OrFatal<void> writeLevelSettings(int level, const LevelSettings& settings, Notic
     if (auto ok = closeWritten(*file); !ok) {
         return ok;
     }
-    return markChartListForRebuild(level);
+    return markChartListForRebuild(level, notices);
 }
 
-OrFatal<void> markChartListForRebuild(int level) {
-    auto list = readChartList(level);
+OrFatal<void> markChartListForRebuild(int level, Notices& notices) {
+    auto list = readChartList(level, notices);
     if (!list) {
         return std::unexpected(list.error());
     }
     list->status() = formats::kStatusRedoList;
-    return writeChartList(level, *list);
+    return writeChartList(level, *list, notices);
 }
 
 }  // namespace workbench

@@ -38,6 +38,6 @@ OrFatal<void> writeLevelSettings(int level, const formats::LevelSettings& settin
                                  Notices& notices);
 
 // Sets the level's chart list status word to "REDOLIST": its next chart rebuilds everything.
-OrFatal<void> markChartListForRebuild(int level);
+OrFatal<void> markChartListForRebuild(int level, Notices& notices);
 
 }  // namespace workbench

@@ -45,14 +45,14 @@ TEST_F(SettingsFilesTest, LevelIsWrittenAndReadBack) {
 }
 
 TEST_F(SettingsFilesTest, MissingSettingsFileGetsSixDefaultRecordsAndMarksTheLevel) {
-    ::testing::internal::CaptureStdout();
     auto settings = readLevelSettings(3, notices);
-    ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->description, "DESCRIPTION FOR 3");
     ASSERT_EQ(notices.messages.size(), 1u);
     EXPECT_EQ(notices.messages[0].text,
               "CAN'T OPEN FILE  - OSYSSET.SET,  SO I WILL MAKE A NEW ONE.");
+    // Marking the level made the chart list file too, which says so on standard output.
+    EXPECT_EQ(notices.lines, std::vector<std::string>{"REWRITING OCHRTLST.SET"});
 
     const auto bytes = dir.read("OSYSSET.SET");
     ASSERT_EQ(bytes.size(), 1380u);
@@ -77,10 +77,8 @@ TEST_F(SettingsFilesTest, MissingSettingsFileGetsSixDefaultRecordsAndMarksTheLev
     EXPECT_EQ(bytes[21], 8);
     EXPECT_EQ(bytes[22], '1');
 
-    ::testing::internal::CaptureStdout();
-    auto list3 = readChartList(3);
-    auto list2 = readChartList(2);
-    ::testing::internal::GetCapturedStdout();
+    auto list3 = readChartList(3, notices);
+    auto list2 = readChartList(2, notices);
     EXPECT_EQ(list3->status(), formats::kStatusRedoList);
     EXPECT_TRUE(list2->status().empty()) << "only the current level is marked";
 }
@@ -92,15 +90,13 @@ TEST_F(SettingsFilesTest, DefaultsAtTheRootDirectoryHaveOneSlash) {
 }
 
 TEST_F(SettingsFilesTest, SavingALevelRewritesOnlyItsRecordAndMarksOnlyIt) {
-    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(readLevelSettings(1, notices));
-    ASSERT_TRUE(writeChartList(1, formats::ChartListRecord{}));  // clear level 1's mark
+    ASSERT_TRUE(writeChartList(1, formats::ChartListRecord{}, notices));  // clear level 1's mark
     const auto before = dir.read("OSYSSET.SET");
 
     auto settings = *readLevelSettings(4, notices);
     settings.description = "MY LEVEL FOUR";
     ASSERT_TRUE(writeLevelSettings(4, settings, notices));
-    ::testing::internal::GetCapturedStdout();
 
     const auto after = dir.read("OSYSSET.SET");
     ASSERT_EQ(after.size(), 1380u);
@@ -110,8 +106,8 @@ TEST_F(SettingsFilesTest, SavingALevelRewritesOnlyItsRecordAndMarksOnlyIt) {
         }
     }
     EXPECT_EQ(readLevelSettings(4, notices)->description, "MY LEVEL FOUR");
-    EXPECT_EQ(readChartList(4)->status(), formats::kStatusRedoList);
-    EXPECT_TRUE(readChartList(1)->status().empty());
+    EXPECT_EQ(readChartList(4, notices)->status(), formats::kStatusRedoList);
+    EXPECT_TRUE(readChartList(1, notices)->status().empty());
 }
 
 struct BadFile {

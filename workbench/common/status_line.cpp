@@ -19,8 +19,6 @@ void drawEscapeLine(console::Screen& screen) {
     screen.write(1, 25, line, kStatusColors);
 }
 
-void drawStatus(console::Screen& screen, int level) { drawStatus(screen, level, kit::localNow()); }
-
 void drawStatus(console::Screen& screen, int level, const std::tm& now) {
     screen.writeCentered(1, kit::dateText(now), kStatusColors);
     // Blank to the end of the row: a shorter time (1:00:00 after 12:59:59) leaves nothing of

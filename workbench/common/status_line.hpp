@@ -14,8 +14,7 @@ inline constexpr std::string_view kEscapeLine = "ESC = EXIT NO CHANGE";
 // "ESC = EXIT NO CHANGE" across row 25, black on light gray.
 void drawEscapeLine(console::Screen& screen);
 // The date centred on row 1, the time at column 68 and "LEVEL=" centred on row 25, for the
-// given moment or now.
+// given moment (the devices' clock: tests set the time).
 void drawStatus(console::Screen& screen, int level, const std::tm& now);
-void drawStatus(console::Screen& screen, int level);
 
 }  // namespace workbench

@@ -6,6 +6,7 @@
 
 #include "platform/console/headless_console.hpp"
 #include "tests/support/headless_workbench.hpp"
+#include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "workbench/common/chart_list_file.hpp"
 #include "workbench/common/status_line.hpp"
@@ -53,15 +54,13 @@ class SetupFormTest : public ::testing::Test {
             fs::create_directory(dir.path() / sub);
         }
         std::vector<std::uint8_t> settings;
-        ::testing::internal::CaptureStdout();  // the new chart list file says so
         for (int level = 1; level <= 6; ++level) {
             const auto bytes = storedSettings(level).encode();
             settings.insert(settings.end(), bytes.begin(), bytes.end());
             formats::ChartListRecord list;
             list.status() = formats::kStatusListOk;
-            ASSERT_TRUE(writeChartList(level, list));
+            ASSERT_TRUE(writeChartList(level, list, files));
         }
-        ::testing::internal::GetCapturedStdout();
         dir.write("OSYSSET.SET", settings);
         settingsBefore = dir.read("OSYSSET.SET");
         listsBefore = dir.read("OCHRTLST.SET");
@@ -106,6 +105,7 @@ class SetupFormTest : public ::testing::Test {
     testsupport::TempDir dir;
     testsupport::WorkingDirectory inDir{dir.path()};
     std::vector<std::uint8_t> settingsBefore, listsBefore;
+    testsupport::RecordingNotices files;  // for making and reading back the list file
     std::unique_ptr<testsupport::HeadlessWorkbench> wb;
     Session session;
 };
@@ -371,7 +371,7 @@ TEST_F(SetupFormTest, SavingWritesOnlyThatLevelAndMarksOnlyItsChartList) {
     EXPECT_EQ(settings, expected) << "only record index 3 changes";
 
     for (int level = 1; level <= 6; ++level) {
-        EXPECT_EQ(readChartList(level)->status(),
+        EXPECT_EQ(readChartList(level, files)->status(),
                   level == 4 ? formats::kStatusRedoList : formats::kStatusListOk)
             << "level " << level;
     }
@@ -386,7 +386,8 @@ TEST_F(SetupFormTest, SavingWritesOnlyThatLevelAndMarksOnlyItsChartList) {
 TEST_F(SetupFormTest, LevelKeyShowsThatLevelsStoredValuesAndDropsTheEdits) {
     const std::string level3 = storedScreen(3);
     freshRun(1);
-    wb->console.setIdleHook([this] { drawStatus(wb->console.screen(), session.level); });
+    wb->console.setIdleHook(
+        [this] { drawStatus(wb->console.screen(), session.level, wb->devices.clock()); });
     type({{1, "unsaved"}, {10, "nope/"}});
     wb->console.pushKey(keys::F3);
     runUntilKeysRunOut();

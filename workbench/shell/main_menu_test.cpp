@@ -5,6 +5,7 @@
 
 #include "runtime/formats/chart_list_record.hpp"
 #include "tests/support/headless_workbench.hpp"
+#include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "workbench/common/chart_list_file.hpp"
 
@@ -15,18 +16,13 @@ using ::testing::HasSubstr;
 
 class MainMenuTest : public ::testing::Test {
   protected:
-    OrFatal<int> run() {
-        ::testing::internal::CaptureStdout();
-        auto result = runWorkbench(w.devices, session);
-        stdoutText = ::testing::internal::GetCapturedStdout();
-        return result;
-    }
+    OrFatal<int> run() { return runWorkbench(w.devices, session); }
 
     testsupport::TempDir dir;
     testsupport::WorkingDirectory inDir{dir.path()};
     testsupport::HeadlessWorkbench w;
+    testsupport::RecordingNotices files;  // for making and reading back the list file
     Session session;
-    std::string stdoutText;
 };
 
 TEST_F(MainMenuTest, FirstStartCreatesTheFilesAndQuitEndsWithCodeZero) {
@@ -37,8 +33,8 @@ TEST_F(MainMenuTest, FirstStartCreatesTheFilesAndQuitEndsWithCodeZero) {
     EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{1});
     EXPECT_EQ(dir.read("OSYSSET.SET").size(), 1380u);
     EXPECT_EQ(dir.read("OCHRTLST.SET").size(), 1716u);
-    EXPECT_EQ(stdoutText, "REWRITING OCHRTLST.SET\n");
-    EXPECT_EQ(readChartList(1)->status(), formats::kStatusRedoList);
+    EXPECT_EQ(w.standardOutput.str(), "REWRITING OCHRTLST.SET\n");
+    EXPECT_EQ(readChartList(1, files)->status(), formats::kStatusRedoList);
     EXPECT_EQ(w.warningBeeps(), 1) << "Quit beeps";
     EXPECT_THAT(w.console.rowText(12), HasSubstr("Version 1.0"));
     EXPECT_EQ(w.console.screen().text(11, 12, 11), "Version 1.0");
@@ -112,20 +108,18 @@ TEST_F(MainMenuTest, QuitStoresALevelChangedInTheSetupForm) {
 }
 
 TEST_F(MainMenuTest, ChartListEntriesWithoutTheirFileAreDroppedAtStart) {
-    ::testing::internal::CaptureStdout();
-    auto list = *readChartList(1);
-    ::testing::internal::GetCapturedStdout();
+    auto list = *readChartList(1, files);
     list.entry(1) = "GONE---P.05I";
     list.entry(2) = "KEPT---P.05I";
     list.entry(19) = "SP_M---P.05M";
-    ASSERT_TRUE(writeChartList(1, list));
+    ASSERT_TRUE(writeChartList(1, list, files));
     dir.write("KEPT---P.05I", std::string("program"));
     w.console.pushText("Q");
     ASSERT_TRUE(run());
     EXPECT_EQ(session.chartList.entry(1), "KEPT---P.05I");
     EXPECT_TRUE(session.chartList.entry(2).empty());
     EXPECT_TRUE(session.chartList.entry(19).empty());
-    EXPECT_EQ(readChartList(1)->entry(1), "KEPT---P.05I");
+    EXPECT_EQ(readChartList(1, files)->entry(1), "KEPT---P.05I");
 }
 
 TEST_F(MainMenuTest, NoMouseIsSaidOnTheGraphicsScreenWithTheBeep) {

@@ -43,7 +43,7 @@ OrFatal<void> loadLevel(Devices& devices, Session& session) {
         return std::unexpected(settings.error());
     }
     session.settings = *settings;
-    auto list = readChartList(session.level);
+    auto list = readChartList(session.level, devices.notices);
     if (!list) {
         return std::unexpected(list.error());
     }
