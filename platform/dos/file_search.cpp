@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace dos {
 
@@ -57,11 +58,17 @@ bool matchesMask(std::string_view name, std::string_view mask) {
 
 std::vector<FoundFile> findFiles(std::string_view directory, std::string_view mask,
                                  Attributes attributes) {
+    return searchDirectory(directory, mask, attributes).value_or(std::vector<FoundFile>{});
+}
+
+std::expected<std::vector<FoundFile>, std::error_code> searchDirectory(std::string_view directory,
+                                                                       std::string_view mask,
+                                                                       Attributes attributes) {
     std::vector<FoundFile> found;
     const std::string dir = directory.empty() ? std::string("./") : std::string(directory);
     DIR* stream = ::opendir(dir.c_str());
     if (stream == nullptr) {
-        return found;
+        return std::unexpected(std::error_code(errno, std::generic_category()));
     }
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <expected>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace dos {
@@ -28,6 +30,12 @@ bool matchesMask(std::string_view name, std::string_view mask);
 // names match the mask, sorted by name. "." and ".." are never listed.
 std::vector<FoundFile> findFiles(std::string_view directory, std::string_view mask,
                                  Attributes attributes = Attributes::NormalFilesOnly);
+
+// The same search, but a directory that cannot be read (missing, not a directory, not
+// permitted) is an error instead of an empty list.
+std::expected<std::vector<FoundFile>, std::error_code> searchDirectory(
+    std::string_view directory, std::string_view mask,
+    Attributes attributes = Attributes::NormalFilesOnly);
 
 // True when path names an existing regular file.
 bool isNormalFile(const std::string& path);

@@ -58,5 +58,18 @@ TEST(FindFiles, ListsMatchesSortedAndDirectoriesOnlyWhenAsked) {
     EXPECT_TRUE(findFiles(dir.prefix() + "missing/", "*").empty());
 }
 
+TEST(SearchDirectory, TellsAnUnreadableDirectoryFromAnEmptyOne) {
+    testsupport::TempDir dir;
+    dir.write("FILE.TXT", std::string("f"));
+    auto empty = searchDirectory(dir.prefix(), "*.05M");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    for (const std::string& unreadable : {dir.prefix() + "missing/", dir.prefix() + "FILE.TXT/"}) {
+        auto found = searchDirectory(unreadable, "*");
+        ASSERT_FALSE(found.has_value()) << unreadable;
+        EXPECT_TRUE(found.error()) << unreadable;
+    }
+}
+
 }  // namespace
 }  // namespace dos

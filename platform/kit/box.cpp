@@ -10,6 +10,10 @@ constexpr int kGrowSteps = 8;
 constexpr int kGrowStepMs = 8;
 }  // namespace
 
+console::SavedRect saveArea(const console::Screen& screen, const Area& area) {
+    return screen.save(area.col1, area.row1, area.col2, area.row2);
+}
+
 BorderChars borderChars(int style) {
     switch (style) {
         case 0:

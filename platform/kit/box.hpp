@@ -15,6 +15,15 @@ struct BorderChars {
     std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
+// A rectangle of the screen from (col1,row1) to (col2,row2), both corners included; the
+// default one is empty.
+struct Area {
+    int col1 = 1, row1 = 1, col2 = 0, row2 = 0;
+    bool empty() const { return col2 < col1 || row2 < row1; }
+};
+// What the screen shows in an area, to be put back with Screen::restore.
+console::SavedRect saveArea(const console::Screen& screen, const Area& area);
+
 // The CP437 characters of a border style (styles outside 0..4 draw as style 1).
 BorderChars borderChars(int style);
 

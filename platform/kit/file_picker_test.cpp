@@ -117,5 +117,60 @@ TEST_F(FilePickerTest, AClickHighlightsAndASecondClickTakes) {
     EXPECT_EQ(pickFile(console, mask()), dir.prefix() + "MOVEAV-P.05M");
 }
 
+TEST_F(FilePickerTest, HandleMovesTheHighlightAndADetailTakesOnlyTheNextKey) {
+    FilePicker picker(mask());
+    console::Screen screen;
+    const console::Colors highlight = FilePickerStyle{}.highlight;
+    EXPECT_EQ(picker.handle(keys::Right), std::nullopt);
+    EXPECT_EQ(picker.handle(keys::Right), std::nullopt);  // MOVEAV-P.05M, the third cell
+    picker.draw(screen);
+    EXPECT_EQ(screen.text(41, 8, 12), "MOVEAV-P.05M");
+    EXPECT_EQ(screen.cell(41, 8).colors(), highlight);
+    EXPECT_NE(screen.cell(23, 8).colors(), highlight) << "OLD/ lost the highlight";
+
+    EXPECT_EQ(picker.handle(keys::Space), std::nullopt);
+    ASSERT_FALSE(picker.detailArea().empty());
+    picker.draw(screen);
+    EXPECT_NE(screen.rowText(14).find("MOVEAV-P.05M   0 BYTES   "), std::string::npos);
+    // Esc while the detail shows only closes it; the picker goes on.
+    EXPECT_EQ(picker.handle(keys::Esc), std::nullopt);
+    EXPECT_TRUE(picker.detailArea().empty());
+    picker.draw(screen);
+    EXPECT_EQ(screen.rowText(14).find("BYTES"), std::string::npos);
+
+    std::optional<FilePick> pick = picker.handle(keys::Enter);
+    ASSERT_TRUE(pick.has_value());
+    EXPECT_EQ(pick->path, dir.prefix() + "MOVEAV-P.05M");
+    EXPECT_FALSE(pick->escaped);
+    EXPECT_EQ(FilePicker(mask()).handle(keys::Esc), (FilePick{{}, true}));
+}
+
+TEST_F(FilePickerTest, ADetailWiderThanTheBoxPutsBackWhatItCoveredBesideIt) {
+    const std::string name(50, 'Z');  // listed last, after NOTES.TXT
+    dir.write(name + ".TXT", "");
+    console.screen().write(1, 14, "<", {formats::YELLOW, formats::BLUE});
+    console.screen().write(80, 14, ">", {formats::YELLOW, formats::BLUE});
+    console.pushKey(keys::End);
+    console.pushKey(keys::Space);
+    console.pushKey(Key::character('x'));  // closes the detail
+    console.pushKey(keys::Esc);
+    std::string detailRow, besideAfter;
+    int waits = 0;
+    console.setIdleHook([&] {
+        ++waits;
+        if (waits == 3) {
+            detailRow = console.rowText(14);
+        } else if (waits == 4) {
+            besideAfter = console.rowText(14);
+        }
+    });
+    EXPECT_EQ(pickFile(console, dir.prefix() + "*.TXT"), std::nullopt);
+    EXPECT_NE(detailRow.find(name.substr(0, 30)), std::string::npos) << detailRow;
+    EXPECT_NE(detailRow.front(), '<');
+    EXPECT_EQ(besideAfter.front(), '<') << "while the picker still shows";
+    EXPECT_EQ(besideAfter.back(), '>');
+    EXPECT_EQ(console.colorsAt(1, 14), (console::Colors{formats::YELLOW, formats::BLUE}));
+}
+
 }  // namespace
 }  // namespace kit

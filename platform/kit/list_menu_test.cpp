@@ -99,6 +99,29 @@ TEST(ListPicker, CentresWhenNoLeftEdgeIsGivenAndTakesAClick) {
     EXPECT_EQ(console.colorsAt(35, 8), (Colors{formats::WHITE, formats::RED}));
 }
 
+TEST(ListPicker, HandleScrollsTheWindowThatDrawShows) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 18; ++i) {
+        entries.push_back("ENTRY " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
+    ListPicker picker(entries, addFlowStyle(), 17);
+    EXPECT_EQ(picker.firstShown(), 9) << "the start entry is in view from the first draw";
+    EXPECT_EQ(picker.handle(keys::PgUp), std::nullopt);
+    EXPECT_EQ(picker.current(), 8);
+    console::Screen screen;
+    picker.draw(screen);
+    EXPECT_EQ(screen.text(45, 10, 19), "\xB3   ENTRY 01      \xB3");
+    EXPECT_EQ(screen.text(45, 17, 19),
+              "\xB3  \xD4"
+              "ENTRY 08    \xBE \xB3");
+    // A click on another entry moves the highlight; one on the highlighted entry takes it.
+    EXPECT_EQ(picker.handle(console::InputEvent::ofMouse({50, 11})), std::nullopt);
+    EXPECT_EQ(picker.current(), 2);
+    EXPECT_EQ(picker.handle(console::InputEvent::ofMouse({50, 11})), (ListPick{2, false}));
+    EXPECT_EQ(picker.handle(keys::Esc), (ListPick{2, true}));
+    EXPECT_EQ(ListPicker({}, addFlowStyle()).handle(keys::Enter), (ListPick{0, false}));
+}
+
 const std::vector<std::string> kTitles = {"SELECT", "CHARTABLE TYPE"};
 const std::vector<std::string> kItems = {"NEW", "Market", "Indicators", "Profit", "Quit"};
 
@@ -152,6 +175,23 @@ TEST(BounceMenu, ShowsTitlesAndItemsAndTakesAClick) {
     EXPECT_EQ(highlighted, (Colors{formats::WHITE, formats::BLACK}));
     EXPECT_EQ(plain, (Colors{formats::LIGHTGRAY, formats::BLACK}));
     EXPECT_EQ(console.screenText(), before) << "the menu takes itself away";
+}
+
+TEST(BounceMenu, HandleMovesTheBarThatDrawShowsAndTellsTheItemTaken) {
+    BounceMenu menu(kTitles, kItems, {}, 2);
+    EXPECT_EQ(menu.area().col1, 31);  // 14 + 4 columns centred, rows 7..16
+    EXPECT_EQ(menu.area().row2, 16);
+    EXPECT_EQ(menu.handle(keys::Down), std::nullopt);
+    console::Screen screen;
+    menu.draw(screen);
+    EXPECT_EQ(screen.text(33, 13, 10), "Indicators");
+    EXPECT_EQ(screen.cell(33, 13).colors(), (Colors{formats::WHITE, formats::BLACK}));
+    EXPECT_EQ(screen.cell(33, 12).colors(), (Colors{formats::LIGHTGRAY, formats::BLACK}));
+    EXPECT_EQ(menu.handle(Key::character('z')), std::nullopt) << "no item starts with Z";
+    EXPECT_EQ(menu.handle(console::InputEvent::ofMouse({31, 13})), std::nullopt) << "border";
+    EXPECT_EQ(menu.handle(keys::Enter), 3);
+    EXPECT_EQ(menu.handle(keys::Esc), 5);
+    EXPECT_EQ(menu.handle(Key::character('m')), 2);
 }
 
 }  // namespace

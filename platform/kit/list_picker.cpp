@@ -8,78 +8,92 @@ namespace kit {
 
 namespace keys = console::keys;
 
-ListPick pickFromList(console::Console& console, std::span<const std::string> items,
-                      const ListStyle& style, int start) {
-    const int count = static_cast<int>(items.size());
-    int width = style.itemWidth;
-    if (width <= 0) {
-        for (const std::string& item : items) {
-            width = std::max(width, static_cast<int>(item.size()));
+ListPicker::ListPicker(std::span<const std::string> items, const ListStyle& style, int start)
+    : items_(items.begin(), items.end()), style_(style), width_(style.itemWidth) {
+    if (width_ <= 0) {
+        for (const std::string& item : items_) {
+            width_ = std::max(width_, static_cast<int>(item.size()));
         }
     }
-    const int boxWidth = width + 7;
-    const int left = style.left > 0 ? style.left : console::centredColumn(boxWidth);
-    const int right = left + boxWidth - 1;
-    const int lines = std::max(style.visibleLines, 1);
-    const int top = style.top;
-    const int bottom = top + lines + 1;
+    const int boxWidth = width_ + 7;
+    left_ = style_.left > 0 ? style_.left : console::centredColumn(boxWidth);
+    right_ = left_ + boxWidth - 1;
+    lines_ = std::max(style_.visibleLines, 1);
+    current_ = count() == 0 ? 0 : std::clamp(start, 1, count());
+    keepInView();
+}
 
-    console::Screen& screen = console.screen();
-    drawBox(screen, left, top, right, bottom, style.border, style.borderStyle);
-    int current = count == 0 ? 0 : std::clamp(start, 1, count);
-    int first = 1;  // the entry on the window's first line
+void ListPicker::keepInView() {
+    if (current_ > 0) {
+        first_ = std::clamp(first_, std::max(1, current_ - lines_ + 1), current_);
+    }
+}
+
+void ListPicker::draw(console::Screen& screen) const {
+    const int top = style_.top;
+    drawBox(screen, left_, top, right_, top + lines_ + 1, style_.border, style_.borderStyle);
+    for (int line = 0; line < lines_; ++line) {
+        int entry = first_ + line;
+        int row = top + 1 + line;
+        screen.clear(left_ + 1, row, right_ - 1, row, style_.item);
+        if (entry > count()) {
+            continue;
+        }
+        bool highlighted = entry == current_;
+        Colors colors = highlighted ? style_.highlight : style_.item;
+        std::string text = items_[static_cast<std::size_t>(entry - 1)];
+        text.resize(static_cast<std::size_t>(width_), ' ');
+        screen.put(left_ + 3, row, highlighted ? style_.frameLeft : ' ', colors);
+        screen.write(left_ + 4, row, text, colors);
+        screen.put(left_ + 4 + width_, row, highlighted ? style_.frameRight : ' ', colors);
+    }
+}
+
+std::optional<ListPick> ListPicker::handle(const console::InputEvent& event) {
+    if (!event.isKey()) {
+        int entry = first_ + event.mouse.row - (style_.top + 1);
+        if (event.mouse.col > left_ && event.mouse.col < right_ && entry >= first_ &&
+            entry < first_ + lines_ && entry <= count()) {
+            if (entry == current_) {
+                return ListPick{current_, false};
+            }
+            current_ = entry;
+        }
+        return std::nullopt;
+    }
+    const console::Key key = event.key;
+    if (key == keys::Enter || key == keys::Esc) {
+        return ListPick{current_, key == keys::Esc};
+    }
+    if (count() == 0) {
+        return std::nullopt;
+    }
+    if (key == keys::Up) {
+        current_ = std::max(1, current_ - 1);
+    } else if (key == keys::Down) {
+        current_ = std::min(count(), current_ + 1);
+    } else if (key == keys::PgUp) {
+        current_ = std::max(1, current_ - lines_);
+        first_ = std::max(1, first_ - lines_);
+    } else if (key == keys::PgDn) {
+        current_ = std::min(count(), current_ + lines_);
+        first_ = std::min(std::max(1, count() - lines_ + 1), first_ + lines_);
+    } else if (key == keys::Home) {
+        current_ = 1;
+    } else if (key == keys::End) {
+        current_ = count();
+    }
+    keepInView();
+    return std::nullopt;
+}
+
+ListPick pickFromList(console::Console& console, std::span<const std::string> items,
+                      const ListStyle& style, int start) {
+    ListPicker picker(items, style, start);
     for (;;) {
-        if (current > 0) {
-            first = std::clamp(first, std::max(1, current - lines + 1), current);
-        }
-        for (int line = 0; line < lines; ++line) {
-            int entry = first + line;
-            int row = top + 1 + line;
-            screen.clear(left + 1, row, right - 1, row, style.item);
-            if (entry > count) {
-                continue;
-            }
-            bool highlighted = entry == current;
-            Colors colors = highlighted ? style.highlight : style.item;
-            std::string text = items[static_cast<std::size_t>(entry - 1)];
-            text.resize(static_cast<std::size_t>(width), ' ');
-            screen.put(left + 3, row, highlighted ? style.frameLeft : ' ', colors);
-            screen.write(left + 4, row, text, colors);
-            screen.put(left + 4 + width, row, highlighted ? style.frameRight : ' ', colors);
-        }
-        console::InputEvent event = console.waitEvent();
-        if (!event.isKey()) {
-            int entry = first + event.mouse.row - (top + 1);
-            if (event.mouse.col > left && event.mouse.col < right && entry >= first &&
-                entry < first + lines && entry <= count) {
-                if (entry == current) {
-                    return {current, false};
-                }
-                current = entry;
-            }
-            continue;
-        }
-        console::Key key = event.key;
-        if (key == keys::Enter || key == keys::Esc) {
-            return {current, key == keys::Esc};
-        }
-        if (count == 0) {
-            continue;
-        }
-        if (key == keys::Up) {
-            current = std::max(1, current - 1);
-        } else if (key == keys::Down) {
-            current = std::min(count, current + 1);
-        } else if (key == keys::PgUp) {
-            current = std::max(1, current - lines);
-            first = std::max(1, first - lines);
-        } else if (key == keys::PgDn) {
-            current = std::min(count, current + lines);
-            first = std::min(std::max(1, count - lines + 1), first + lines);
-        } else if (key == keys::Home) {
-            current = 1;
-        } else if (key == keys::End) {
-            current = count;
+        picker.draw(console.screen());
+        if (std::optional<ListPick> pick = picker.handle(console.waitEvent())) {
+            return *pick;
         }
     }
 }

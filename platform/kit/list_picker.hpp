@@ -10,8 +10,10 @@
 // highlights it, a click on the highlighted one leaves as Enter does.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/console/console.hpp"
 
@@ -35,6 +37,41 @@ struct ListStyle {
 struct ListPick {
     int position = 0;  // the highlighted entry (from 1), 0 for an empty list
     bool escaped = false;
+    bool operator==(const ListPick&) const = default;
+};
+
+// The picker as state: `draw` shows it, `handle` takes one key or click. The blocking
+// pickFromList below is a loop over the two.
+class ListPicker {
+  public:
+    ListPicker(std::span<const std::string> items, const ListStyle& style, int start = 1);
+
+    // The highlighted entry (from 1), 0 for an empty list.
+    int current() const { return current_; }
+    // The entry on the window's first line.
+    int firstShown() const { return first_; }
+
+    void draw(console::Screen& screen) const;
+    // What the key or click ended with (Enter, Esc, a click on the highlighted entry), or
+    // nothing while the picker runs.
+    std::optional<ListPick> handle(const console::InputEvent& event);
+    std::optional<ListPick> handle(console::Key key) {
+        return handle(console::InputEvent::ofKey(key));
+    }
+
+  private:
+    int count() const { return static_cast<int>(items_.size()); }
+    // Scrolls the window as little as it takes to show the highlighted entry.
+    void keepInView();
+
+    std::vector<std::string> items_;
+    ListStyle style_;
+    int width_ = 0;  // of an entry
+    int left_ = 0;
+    int right_ = 0;
+    int lines_ = 1;
+    int current_ = 0;
+    int first_ = 1;
 };
 
 ListPick pickFromList(console::Console& console, std::span<const std::string> items,

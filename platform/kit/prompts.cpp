@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/kit/cursor_shown.hpp"
+
 namespace kit {
 
 namespace {
@@ -13,20 +15,6 @@ namespace keys = console::keys;
 bool isPrintable(console::Key key) {
     return !key.isExtended() && key.ch >= 32 && key.ch != 127;
 }
-
-// Keeps the cursor's visibility as it was before a question showed it.
-class CursorShown {
-  public:
-    explicit CursorShown(console::Screen& screen)
-        : screen_(screen), wasVisible_(screen.cursorVisible()) {
-        screen_.setCursorVisible(true);
-    }
-    ~CursorShown() { screen_.setCursorVisible(wasVisible_); }
-
-  private:
-    console::Screen& screen_;
-    bool wasVisible_;
-};
 
 // One line being edited in the answer field; returns the line, or nothing after Esc.
 // `accept` may refuse a line that Enter would take (and say why on the screen).

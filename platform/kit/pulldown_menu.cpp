@@ -57,10 +57,34 @@ PulldownMenu::PulldownMenu(std::span<const std::string> definition, MenuStyle st
         throw std::invalid_argument(
             "menu definition has no heading (a heading is a string starting with \"\\\")");
     }
+    openHeading(1);
 }
 
-PulldownMenu::Area PulldownMenu::dropDownArea(int heading) const {
-    const Heading& h = headings_[static_cast<std::size_t>(heading - 1)];
+int PulldownMenu::pickCount(int heading) const {
+    return static_cast<int>(headings_[static_cast<std::size_t>(heading - 1)].picks.size());
+}
+
+void PulldownMenu::openHeading(int heading) {
+    open_ = heading;
+    pick_ = pickCount(heading) > 0 ? 1 : 0;
+}
+
+void PulldownMenu::start(MenuPosition position) {
+    openHeading(position.main >= 1 && position.main <= headingCount() ? position.main : 1);
+    if (position.sub >= 1 && position.sub <= pickCount(open_)) {
+        pick_ = position.sub;
+    }
+}
+
+MenuPosition PulldownMenu::position() const {
+    return {static_cast<std::uint8_t>(open_), static_cast<std::uint8_t>(pick_)};
+}
+
+Area PulldownMenu::dropDownArea() const {
+    if (pickCount(open_) == 0) {
+        return {};
+    }
+    const Heading& h = headings_[static_cast<std::size_t>(open_ - 1)];
     int width = 0;
     for (const std::string& pick : h.picks) {
         width = std::max(width, static_cast<int>(pick.size()));
@@ -76,135 +100,126 @@ PulldownMenu::Area PulldownMenu::dropDownArea(int heading) const {
     return {col1, row1, col2, row2};
 }
 
-void PulldownMenu::drawBar(console::Screen& screen, int open) const {
+void PulldownMenu::draw(console::Screen& screen) const {
+    drawBar(screen);
+    drawDropDown(screen);
+}
+
+void PulldownMenu::drawBar(console::Screen& screen) const {
     drawBox(screen, style_.leftCol, style_.topRow, console::kColumns, style_.topRow + 2,
             style_.border, style_.borderStyle);
     screen.clear(style_.leftCol + 1, style_.topRow + 1, console::kColumns - 1, style_.topRow + 1,
                  style_.normal);
     for (std::size_t i = 0; i < headings_.size(); ++i) {
         const Heading& h = headings_[i];
-        bool isOpen = static_cast<int>(i) + 1 == open;
+        bool isOpen = static_cast<int>(i) + 1 == open_;
         writeWithHotKey(screen, h.col, style_.topRow + 1, h.text,
                         isOpen ? style_.highlight : style_.normal,
                         isOpen ? style_.highlight : style_.hotKey);
     }
 }
 
-console::SavedRect PulldownMenu::drawDropDown(console::Screen& screen, int open,
-                                              int highlighted) const {
-    const Heading& h = headings_[static_cast<std::size_t>(open - 1)];
+void PulldownMenu::drawDropDown(console::Screen& screen) const {
+    const Heading& h = headings_[static_cast<std::size_t>(open_ - 1)];
     if (h.picks.empty()) {
-        return {};
+        return;
     }
-    Area a = dropDownArea(open);
-    console::SavedRect under = screen.save(a.col1, a.row1, a.col2, a.row2);
+    Area a = dropDownArea();
     drawBox(screen, a.col1, a.row1, a.col2, a.row2, style_.border, style_.borderStyle);
     screen.clear(a.col1 + 1, a.row1 + 1, a.col2 - 1, a.row2 - 1, style_.normal);
     for (std::size_t i = 0; i < h.picks.size(); ++i) {
-        bool isHighlighted = static_cast<int>(i) + 1 == highlighted;
+        bool isHighlighted = static_cast<int>(i) + 1 == pick_;
         int row = a.row1 + 1 + static_cast<int>(i);
         Colors colors = isHighlighted ? style_.highlight : style_.normal;
         screen.clear(a.col1 + 1, row, a.col2 - 1, row, colors);
         writeWithHotKey(screen, a.col1 + 1, row, h.picks[i], colors,
                         isHighlighted ? style_.highlight : style_.hotKey);
     }
-    return under;
+}
+
+std::optional<MenuEnd> PulldownMenu::clicked(const console::MouseClick& click) {
+    if (click.row == style_.topRow + 1) {
+        for (int i = 1; i <= headingCount(); ++i) {
+            const Heading& h = headings_[static_cast<std::size_t>(i - 1)];
+            bool onHeading =
+                click.col >= h.col && click.col < h.col + static_cast<int>(h.text.size());
+            if (onHeading && i != open_) {
+                openHeading(i);
+            }
+        }
+        return std::nullopt;
+    }
+    Area a = dropDownArea();
+    int row = click.row - a.row1;
+    if (pickCount(open_) > 0 && click.col > a.col1 && click.col < a.col2 && row >= 1 &&
+        row <= pickCount(open_)) {
+        pick_ = row;
+        return MenuEnd::Taken;
+    }
+    return std::nullopt;
+}
+
+std::optional<MenuEnd> PulldownMenu::handle(const console::InputEvent& event) {
+    if (!event.isKey()) {
+        return clicked(event.mouse);
+    }
+    namespace keys = console::keys;
+    const console::Key key = event.key;
+    if (key == keys::Enter) {
+        return MenuEnd::Taken;
+    }
+    if (key == keys::Esc) {
+        return style_.escCloses ? std::optional(MenuEnd::Closed) : std::nullopt;
+    }
+    if (key == keys::Left || key == keys::Right) {
+        openHeading(wrap(open_ + (key == keys::Left ? -1 : 1), headingCount()));
+        return std::nullopt;
+    }
+    const int count = pickCount(open_);
+    if (count > 0) {
+        if (key == keys::Up || key == keys::Down) {
+            pick_ = wrap(pick_ + (key == keys::Up ? -1 : 1), count);
+            return std::nullopt;
+        }
+        if (key == keys::Home || key == keys::End) {
+            pick_ = key == keys::Home ? 1 : count;
+            return std::nullopt;
+        }
+    }
+    if (char letter = keys::altLetter(key)) {
+        for (int i = 1; i <= headingCount(); ++i) {
+            if (hotKeyOf(headings_[static_cast<std::size_t>(i - 1)].text) == letter) {
+                openHeading(i);
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+    if (!key.isExtended() && std::isalpha(key.ch)) {
+        const Heading& h = headings_[static_cast<std::size_t>(open_ - 1)];
+        for (int i = 1; i <= count; ++i) {
+            if (hotKeyOf(h.picks[static_cast<std::size_t>(i - 1)]) == upper(key.ch)) {
+                pick_ = i;
+                return MenuEnd::Taken;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool PulldownMenu::run(console::Console& console, MenuPosition& position) {
-    const int headingCount = static_cast<int>(headings_.size());
-    int open = (position.main >= 1 && position.main <= headingCount) ? position.main : 1;
-    auto pickCount = [&](int heading) {
-        return static_cast<int>(headings_[static_cast<std::size_t>(heading - 1)].picks.size());
-    };
-    int pick = (position.sub >= 1 && position.sub <= pickCount(open)) ? position.sub : 1;
+    start(position);
     console::Screen& screen = console.screen();
-
     for (;;) {
-        if (pickCount(open) == 0) {
-            pick = 0;
-        }
-        drawBar(screen, open);
-        console::SavedRect under = drawDropDown(screen, open, pick);
-        auto remember = [&] {
-            position.main = static_cast<std::uint8_t>(open);
-            position.sub = static_cast<std::uint8_t>(pick);
-        };
-        auto closeDropDown = [&] { screen.restore(under); };
-
-        console::InputEvent event = console.waitEvent();
-        closeDropDown();
-        if (!event.isKey()) {
-            const console::MouseClick& click = event.mouse;
-            if (click.row == style_.topRow + 1) {
-                for (int i = 1; i <= headingCount; ++i) {
-                    const Heading& h = headings_[static_cast<std::size_t>(i - 1)];
-                    if (click.col >= h.col && click.col < h.col + static_cast<int>(h.text.size())) {
-                        if (i != open) {
-                            open = i;
-                            pick = 1;
-                        }
-                    }
-                }
-                continue;
-            }
-            Area a = dropDownArea(open);
-            int row = click.row - a.row1;
-            if (pickCount(open) > 0 && click.col > a.col1 && click.col < a.col2 && row >= 1 &&
-                row <= pickCount(open)) {
-                pick = row;
-                remember();
-                return true;
-            }
-            continue;
-        }
-        console::Key key = event.key;
-        if (key == console::keys::Enter) {
-            remember();
-            return true;
-        }
-        if (key == console::keys::Esc) {
-            if (style_.escCloses) {
-                remember();
-                return false;
-            }
-            continue;
-        }
-        if (key == console::keys::Left || key == console::keys::Right) {
-            open = wrap(open + (key == console::keys::Left ? -1 : 1), headingCount);
-            pick = 1;
-            continue;
-        }
-        int count = pickCount(open);
-        if (count > 0) {
-            if (key == console::keys::Up || key == console::keys::Down) {
-                pick = wrap(pick + (key == console::keys::Up ? -1 : 1), count);
-                continue;
-            }
-            if (key == console::keys::Home || key == console::keys::End) {
-                pick = key == console::keys::Home ? 1 : count;
-                continue;
-            }
-        }
-        if (char letter = console::keys::altLetter(key)) {
-            for (int i = 1; i <= headingCount; ++i) {
-                if (hotKeyOf(headings_[static_cast<std::size_t>(i - 1)].text) == letter) {
-                    open = i;
-                    pick = 1;
-                    break;
-                }
-            }
-            continue;
-        }
-        if (!key.isExtended() && std::isalpha(key.ch)) {
-            const Heading& h = headings_[static_cast<std::size_t>(open - 1)];
-            for (int i = 1; i <= count; ++i) {
-                if (hotKeyOf(h.picks[static_cast<std::size_t>(i - 1)]) == upper(key.ch)) {
-                    pick = i;
-                    remember();
-                    return true;
-                }
-            }
+        // The drop-down hangs over the caller's screen; what it covers comes back after
+        // every key, before the drop-down moves, changes or closes.
+        const console::SavedRect under = saveArea(screen, dropDownArea());
+        draw(screen);
+        const console::InputEvent event = console.waitEvent();
+        screen.restore(under);
+        if (std::optional<MenuEnd> end = handle(event)) {
+            position = this->position();
+            return *end == MenuEnd::Taken;
         }
     }
 }

@@ -14,11 +14,13 @@
 // A mouse click on a heading opens it; a click on a pick takes it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/console/console.hpp"
+#include "platform/kit/box.hpp"
 
 namespace kit {
 
@@ -43,6 +45,10 @@ struct MenuStyle {
     bool escCloses = true;
 };
 
+enum class MenuEnd { Taken, Closed };
+
+// The menu's definition and, as its state, the open heading and the highlighted pick:
+// `draw` shows them, `handle` takes one key or click; `run` is a loop over the two.
 class PulldownMenu {
   public:
     struct Heading {
@@ -51,7 +57,8 @@ class PulldownMenu {
         int col = 0;  // where the heading's text starts on the bar
     };
 
-    // Throws std::invalid_argument when the definition holds no heading.
+    // Throws std::invalid_argument when the definition holds no heading. The menu opens on
+    // the first pick of the first heading.
     explicit PulldownMenu(std::span<const std::string> definition, MenuStyle style = {});
 
     // Runs until a pick is taken (true, the pick in `position`) or Esc closes the menu
@@ -59,19 +66,38 @@ class PulldownMenu {
     // on the screen; what the drop-down covered is put back.
     bool run(console::Console& console, MenuPosition& position);
 
+    // Opens the heading and highlights the pick of a position (one out of range: the first).
+    void start(MenuPosition position);
+    // The open heading and its highlighted pick (0 for a heading without picks).
+    MenuPosition position() const;
+
+    // The bar with the open heading, and the heading's drop-down over what lies under it.
+    void draw(console::Screen& screen) const;
+    // What the drop-down of the open heading covers: the caller keeps it and puts it back
+    // after each key, as the drop-down may move or close (empty for a heading without picks).
+    Area dropDownArea() const;
+    // Whether the key or click took a pick or closed the menu, or nothing while it runs.
+    std::optional<MenuEnd> handle(const console::InputEvent& event);
+    std::optional<MenuEnd> handle(console::Key key) {
+        return handle(console::InputEvent::ofKey(key));
+    }
+
     const std::vector<Heading>& headings() const { return headings_; }
     const MenuStyle& style() const { return style_; }
 
   private:
-    void drawBar(console::Screen& screen, int open) const;
-    console::SavedRect drawDropDown(console::Screen& screen, int open, int highlighted) const;
-    struct Area {
-        int col1, row1, col2, row2;
-    };
-    Area dropDownArea(int heading) const;
+    int headingCount() const { return static_cast<int>(headings_.size()); }
+    int pickCount(int heading) const;
+    // Opens a heading on its first pick (none when it has no picks).
+    void openHeading(int heading);
+    void drawBar(console::Screen& screen) const;
+    void drawDropDown(console::Screen& screen) const;
+    std::optional<MenuEnd> clicked(const console::MouseClick& click);
 
     std::vector<Heading> headings_;
     MenuStyle style_;
+    int open_ = 1;  // heading, from 1
+    int pick_ = 1;  // pick of the open heading, from 1; 0 when it has none
 };
 
 // The hot key of a text: its first capital letter, or 0.

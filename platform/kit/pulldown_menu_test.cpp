@@ -137,5 +137,29 @@ TEST(PulldownMenu, AnOutOfRangePositionStartsAtTheFirstPick) {
     EXPECT_EQ(position, (MenuPosition{1, 1}));
 }
 
+TEST(PulldownMenu, HandleMovesTheOpenHeadingAndDrawShowsItsDropDown) {
+    PulldownMenu menu(kDefinition);
+    menu.start({1, 3});
+    EXPECT_EQ(menu.handle(keys::Right), std::nullopt);
+    EXPECT_EQ(menu.handle(keys::Down), std::nullopt);
+    EXPECT_EQ(menu.position(), (MenuPosition{2, 2}));
+    console::Screen screen;
+    menu.draw(screen);
+    // "Items to chart" starts at column 15; its drop-down box is columns 14..37, rows 4..7.
+    EXPECT_EQ(menu.dropDownArea().col1, 14);
+    EXPECT_EQ(menu.dropDownArea().col2, 37);
+    EXPECT_EQ(menu.dropDownArea().row2, 7);
+    EXPECT_EQ(screen.text(15, 6, 17), "Delete chartables");
+    EXPECT_EQ(screen.cell(15, 6).colors(), (Colors{formats::LIGHTGRAY, formats::BLUE}));
+    EXPECT_EQ(screen.cell(15, 2).colors(), (Colors{formats::LIGHTGRAY, formats::BLUE}));
+    EXPECT_EQ(screen.text(14, 8, 1), " ") << "nothing below the box";
+
+    EXPECT_EQ(menu.handle(keys::Esc), MenuEnd::Closed);
+    EXPECT_EQ(menu.handle(Key::character('a')), MenuEnd::Taken);
+    EXPECT_EQ(menu.position(), (MenuPosition{2, 1}));
+    PulldownMenu stays(kDefinition, noEsc());
+    EXPECT_EQ(stays.handle(keys::Esc), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kit

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/kit/cursor_shown.hpp"
 #include "platform/kit/input_form.hpp"
 #include "platform/kit/prompts.hpp"
 #include "workbench/setup/setup_checks.hpp"
@@ -31,22 +32,6 @@ int levelKey(Key key) {
     }
     return 0;
 }
-
-// The text cursor shows while the form is edited, and is as it was afterwards.
-class CursorShown {
-  public:
-    explicit CursorShown(console::Screen& screen)
-        : screen_(screen), wasVisible_(screen.cursorVisible()) {
-        screen_.setCursorVisible(true);
-    }
-    ~CursorShown() { screen_.setCursorVisible(wasVisible_); }
-    CursorShown(const CursorShown&) = delete;
-    CursorShown& operator=(const CursorShown&) = delete;
-
-  private:
-    console::Screen& screen_;
-    bool wasVisible_;
-};
 
 // One showing of the form, from the stored record of the current level to F10 or Esc.
 class SetupPass {
@@ -122,7 +107,8 @@ class SetupPass {
 OrFatal<void> runSetupForm(Devices& devices, Session& session) {
     auto& screen = devices.console.screen();
     {
-        CursorShown cursor(screen);
+        // The text cursor shows while the form is edited, and is as it was afterwards.
+        kit::CursorShown cursor(screen);
         for (;;) {
             SetupPass pass(devices, session);
             auto restart = pass.run();
