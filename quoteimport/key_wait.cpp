@@ -1,27 +1,11 @@
 #include "quoteimport/key_wait.hpp"
 
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <iterator>
+#include "platform/console/terminal_guard.hpp"
 
 namespace quoteimport {
-
-namespace {
-
-// The terminal's own mode while the key wait has it changed: Ctrl+C or a hang-up in the wait
-// must not leave the terminal without echo for whatever runs after us.
-termios savedMode{};
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-
-void restoreAndEnd(int signal) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-}  // namespace
 
 void waitForKey() {
     char byte = 0;
@@ -29,17 +13,13 @@ void waitForKey() {
         (void)::read(STDIN_FILENO, &byte, 1);
         return;
     }
-    if (::tcgetattr(STDIN_FILENO, &savedMode) != 0) {
+    // Ctrl+C or a hang-up in the wait must not leave the terminal without echo for whatever
+    // runs after us.
+    const console::TerminalModesKept kept(STDIN_FILENO);
+    if (!kept.kept()) {
         return;
     }
-    struct sigaction restoring {};
-    restoring.sa_handler = restoreAndEnd;
-    sigemptyset(&restoring.sa_mask);
-    struct sigaction previous[std::size(kEndingSignals)];
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        ::sigaction(kEndingSignals[i], &restoring, &previous[i]);
-    }
-    termios raw = savedMode;
+    termios raw = kept.modes();
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -51,10 +31,6 @@ void waitForKey() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     char rest[16];
     while (::read(STDIN_FILENO, rest, sizeof rest) > 0) {
-    }
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        ::sigaction(kEndingSignals[i], &previous[i], nullptr);
     }
 }
 

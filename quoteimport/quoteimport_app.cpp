@@ -3,7 +3,6 @@
 #include <fstream>
 #include <optional>
 
-#include "quoteimport/command_interpreter.hpp"
 #include "quoteimport/converted_quotes.hpp"
 #include "quoteimport/raw_pass.hpp"
 #include "quoteimport/stock_list.hpp"
@@ -36,8 +35,6 @@ constexpr const char* kCreated = "CREATED FILE \"";
 constexpr const char* kFileError = "!!! FILE ERROR: ";
 constexpr const char* kDone = "             ------- DONE -------";
 constexpr const char* kStockList = "STOCKS.DAT";
-constexpr const char* kInterpreter = "/COMMAND.COM";
-constexpr const char* kInterpreterLower = "/command.com";
 
 enum class StockOutcome { Merged, CantOpen, FileError };
 
@@ -73,7 +70,7 @@ std::optional<std::string> readText(const std::string& path) {
 class StockImport {
   public:
     StockImport(const StockEntry& stock, const Increment& increment, const Settings& settings,
-                std::ostream& out, Outside& outside)
+                std::ostream& out, const Outside& outside)
         : stock_(stock),
           increment_(increment),
           settings_(settings),
@@ -82,32 +79,33 @@ class StockImport {
           extractFile_(stock.stripped + "." + increment.code + "M"),
           convertedFile_(stock.stripped + "." + increment.code + "T") {}
 
-    // Extract and convert; false when the utility left the cursor inside a line.
+    // Extract and convert; false when the utility failed: it was killed (what it left
+    // behind cannot be trusted, so a killed extract is not converted) or it left the cursor
+    // inside a line.
     bool extractAndConvert() {
         bool atLineStart = true;
-        auto utility = [&](std::vector<std::string> args) {
-            std::string tail;
-            for (const auto& a : args) {
-                tail += " " + a;
-            }
+        auto utility = [&](const std::vector<std::string>& args) {
             out_.flush();
-            const UtilityOutput printed =
-                outside_.runUtility({settings_.utility, tail, std::move(args)});
-            if (printed.wroteOutput) {
-                atLineStart = printed.lastOutput == '\n' || printed.lastOutput == '\r';
+            dos::OutputSeen seen;
+            const dos::ChildOutcome outcome =
+                outside_.programs.runPassingOutputThrough(settings_.utility, args, seen);
+            if (seen.any) {
+                atLineStart = seen.lastByte == '\n' || seen.lastByte == '\r';
             }
+            return !outcome.killed();
         };
         // The period code carries its own leading blank.
-        utility({"extract", stock_.stripped, increment_.periodCode.substr(1)});
+        if (!utility({"extract", stock_.stripped, increment_.periodCode.substr(1)})) {
+            return false;
+        }
         if (increment_.closeOnly) {
             const std::string extracted = extractFile_.substr(0, extractFile_.size() - 1) + "S";
-            interpreter(kInterpreter, " /C RENAME " + extracted + " " + extractFile_);
+            interpreter(dos::renameTail(extracted, extractFile_));
         }
-        utility({"convert", "7a", extractFile_, convertedFile_});
-        return atLineStart;
+        return utility({"convert", "7a", extractFile_, convertedFile_}) && atLineStart;
     }
 
-    void deleteExtract() { interpreter(kInterpreterLower, "/c del " + extractFile_); }
+    void deleteExtract() { interpreter("/c del " + extractFile_); }
 
     StockOutcome merge() {
         auto quotes = ConvertedQuotes::open(convertedFile_);
@@ -117,7 +115,7 @@ class StockImport {
         }
         if (quotes->empty()) {  // no year to work on: the stock is passed over
             quotes->close();
-            interpreter(kInterpreter, " /C DEL " + convertedFile_);
+            interpreter(dos::deleteTail(convertedFile_));
             return StockOutcome::Merged;
         }
         const TimeWindow window{increment_.closeOnly, stock_.start, stock_.end};
@@ -139,7 +137,7 @@ class StockImport {
             }
             if (!pass->endedByNewYear) {
                 quotes->close();
-                interpreter(kInterpreter, " /C DEL " + convertedFile_);
+                interpreter(dos::deleteTail(convertedFile_));
             }
             out_ << "\n" << kCreated << files.raw << "\"\n";
             if (!pass->endedByNewYear) {
@@ -149,15 +147,14 @@ class StockImport {
     }
 
   private:
-    void interpreter(const char* program, std::string tail) {
-        outside_.runInterpreter({program, tail, tailWords(tail)});
-    }
+    // Its success is never looked at: what matters shows in the files afterwards.
+    void interpreter(const std::string& tail) { (void)outside_.interpreter.run(tail); }
 
     const StockEntry& stock_;
     const Increment& increment_;
     const Settings& settings_;
     std::ostream& out_;
-    Outside& outside_;
+    const Outside& outside_;
     std::string extractFile_;
     std::string convertedFile_;
 };
@@ -165,7 +162,7 @@ class StockImport {
 }  // namespace
 
 int runQuoteImport(const std::vector<std::string>& args, const Settings& settings,
-                   std::ostream& out, Outside& outside) {
+                   std::ostream& out, const Outside& outside) {
     for (const char* line : kBanner) {
         out << line << "\n";
     }
@@ -176,8 +173,8 @@ int runQuoteImport(const std::vector<std::string>& args, const Settings& setting
     }
     out << "\n" << kPressAnyKey << "\n";
     out.flush();
-    outside.waitForKey();
-    outside.runEditor({settings.editor, std::string(" ") + kStockList, {kStockList}});
+    outside.user.waitForKey();
+    (void)outside.programs.run(settings.editor, {kStockList});  // its exit code is ignored
 
     const auto text = readText(kStockList);
     if (!text) {
@@ -207,7 +204,7 @@ int runQuoteImport(const std::vector<std::string>& args, const Settings& setting
     }
     out << kDone << "\n";
     out.flush();
-    outside.tone(600, 500);
+    outside.user.tone(600, 500);
     return 0;
 }
 

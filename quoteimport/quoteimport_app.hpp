@@ -6,30 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/child_process.hpp"
+#include "platform/dos/command_interpreter.hpp"
+
 namespace quoteimport {
 
-// A program started with a command tail; the same pieces as an argument vector.
-struct ChildCommand {
-    std::string program;
-    std::string tail;
-    std::vector<std::string> args;
-};
-
-// Where the started program left the text cursor.
-struct UtilityOutput {
-    bool wroteOutput = false;
-    char lastOutput = 0;
+// The user at the terminal: one key press awaited, one tone at the end.
+class User {
+  public:
+    virtual ~User() = default;
+    virtual void waitForKey() = 0;
+    virtual void tone(int hertz, int milliseconds) = 0;
 };
 
 // Everything quoteimport does outside its own files.
-class Outside {
-  public:
-    virtual ~Outside() = default;
-    virtual void waitForKey() = 0;
-    virtual void runEditor(const ChildCommand& command) = 0;
-    virtual UtilityOutput runUtility(const ChildCommand& command) = 0;
-    virtual void runInterpreter(const ChildCommand& command) = 0;
-    virtual void tone(int hertz, int milliseconds) = 0;
+struct Outside {
+    dos::ProcessRunner& programs;          // the editor and the data service's utility
+    dos::CommandInterpreter& interpreter;  // the deletes and renames
+    User& user;
 };
 
 struct Settings {
@@ -37,8 +31,9 @@ struct Settings {
     std::string editor = "OEDIT.EDI";
 };
 
-// Runs the whole program; returns its exit code (0, 1 or 2).
+// Runs the whole program; returns its exit code (0, 1 or 2). The utility's output passes
+// through to standard output, so out must be standard output or stand for it.
 int runQuoteImport(const std::vector<std::string>& args, const Settings& settings,
-                   std::ostream& out, Outside& outside);
+                   std::ostream& out, const Outside& outside);
 
 }  // namespace quoteimport

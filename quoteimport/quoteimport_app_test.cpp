@@ -1,5 +1,5 @@
-// quoteimport in process, with every outside program recorded: the exact program paths,
-// command tails and argument vectors.
+// quoteimport in process, with every outside program recorded: the exact program paths and
+// argument vectors, and the command tails the interpreter gets.
 
 #include "quoteimport/quoteimport_app.hpp"
 
@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "quoteimport/command_interpreter.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace quoteimport {
@@ -16,41 +15,77 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Does what the service's utility and the interpreter would, and notes every start.
-class RecordingOutside : public Outside {
-  public:
-    void waitForKey() override { log.push_back("KEY"); }
-    void runEditor(const ChildCommand& c) override { note("EDITOR", c); }
-    UtilityOutput runUtility(const ChildCommand& c) override {
-        note("UTILITY", c);
-        if (c.args.size() == 3 && c.args[0] == "extract" && fs::exists(c.args[1] + ".LNK")) {
-            const std::string ending = c.args[2] == "1" ? ".CLS" : ".05M";
-            fs::copy_file(c.args[1] + ".LNK", c.args[1] + ending);
+// One log of everything the program did outside its files, in order.
+struct Log {
+    std::vector<std::string> lines;
+    dos::CommandInterpreter interpreter;  // the real one, on the test's directory
+    std::size_t tailsNoted = 0;
+
+    void note(std::string line) {
+        noteTails();
+        lines.push_back(std::move(line));
+    }
+    // The interpreter keeps its own log of tails; they join this one where they came.
+    void noteTails() {
+        for (; tailsNoted < interpreter.log().size(); ++tailsNoted) {
+            lines.push_back("INTERPRETER \"" + interpreter.log()[tailsNoted] + "\"");
         }
-        if (c.args.size() == 4 && c.args[0] == "convert" && fs::exists(c.args[2])) {
-            fs::copy_file(c.args[2], c.args[3]);
+    }
+};
+
+std::string startLine(const std::string& how, const std::string& program,
+                      const std::vector<std::string>& args) {
+    std::string line = how + " " + program + " ";
+    for (const auto& a : args) {
+        line += "[" + a + "]";
+    }
+    return line;
+}
+
+// Does what the editor and the service's utility would, and notes every start.
+class FakeServicePrograms : public dos::ProcessRunner {
+  public:
+    explicit FakeServicePrograms(Log& log) : log_(log) {}
+
+    dos::ChildOutcome run(const std::string& program,
+                          const std::vector<std::string>& args) override {
+        log_.note(startLine("RUN", program, args));
+        return {};
+    }
+    dos::ChildOutcome runCollectingOutput(const std::string& program,
+                                          const std::vector<std::string>& args,
+                                          std::string&) override {
+        log_.note(startLine("RUN COLLECTING OUTPUT", program, args));
+        return {};
+    }
+    dos::ChildOutcome runPassingOutputThrough(const std::string& program,
+                                              const std::vector<std::string>& args,
+                                              dos::OutputSeen&) override {
+        log_.note(startLine("RUN PASSING OUTPUT", program, args));
+        if (args.size() == 3 && args[0] == "extract" && fs::exists(args[1] + ".LNK")) {
+            const std::string ending = args[2] == "1" ? ".CLS" : ".05M";
+            fs::copy_file(args[1] + ".LNK", args[1] + ending);
+        }
+        if (args.size() == 4 && args[0] == "convert" && fs::exists(args[2])) {
+            fs::copy_file(args[2], args[3]);
         }
         return {};
     }
-    void runInterpreter(const ChildCommand& c) override {
-        note("INTERPRETER", c);
-        (void)interpreter_.run(c.program, c.tail);
-    }
-    void tone(int hertz, int milliseconds) override {
-        log.push_back("TONE " + std::to_string(hertz) + " " + std::to_string(milliseconds));
-    }
-
-    std::vector<std::string> log;
 
   private:
-    void note(const std::string& what, const ChildCommand& c) {
-        std::string args;
-        for (const auto& a : c.args) {
-            args += "[" + a + "]";
-        }
-        log.push_back(what + " " + c.program + " \"" + c.tail + "\" " + args);
+    Log& log_;
+};
+
+class NotedUser : public User {
+  public:
+    explicit NotedUser(Log& log) : log_(log) {}
+    void waitForKey() override { log_.note("KEY"); }
+    void tone(int hertz, int milliseconds) override {
+        log_.note("TONE " + std::to_string(hertz) + " " + std::to_string(milliseconds));
     }
-    FileSystemInterpreter interpreter_;
+
+  private:
+    Log& log_;
 };
 
 struct ImportRun {
@@ -61,10 +96,14 @@ struct ImportRun {
 
 ImportRun runImport(const testsupport::TempDir& dir, const std::vector<std::string>& args) {
     testsupport::WorkingDirectory here(dir.path());
-    RecordingOutside outside;
+    Log log;
+    FakeServicePrograms programs(log);
+    NotedUser user(log);
     std::ostringstream out;
-    const int code = runQuoteImport(args, Settings{"/sl/util.EXE", "OEDIT.EDI"}, out, outside);
-    return {code, out.str(), outside.log};
+    const int code = runQuoteImport(args, Settings{"/sl/util.EXE", "OEDIT.EDI"}, out,
+                                    {programs, log.interpreter, user});
+    log.noteTails();
+    return {code, out.str(), log.lines};
 }
 
 TEST(QuoteImportCommands, EveryProgramWithItsExactTail) {
@@ -75,12 +114,11 @@ TEST(QuoteImportCommands, EveryProgramWithItsExactTail) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.log, (std::vector<std::string>{
                          "KEY",
-                         "EDITOR OEDIT.EDI \" STOCKS.DAT\" [STOCKS.DAT]",
-                         "UTILITY /sl/util.EXE \" extract SP_M 5\" [extract][SP_M][5]",
-                         "UTILITY /sl/util.EXE \" convert 7a SP_M.05M SP_M.05T\" "
-                         "[convert][7a][SP_M.05M][SP_M.05T]",
-                         "INTERPRETER /command.com \"/c del SP_M.05M\" [/c][del][SP_M.05M]",
-                         "INTERPRETER /COMMAND.COM \" /C DEL SP_M.05T\" [/C][DEL][SP_M.05T]",
+                         "RUN OEDIT.EDI [STOCKS.DAT]",
+                         "RUN PASSING OUTPUT /sl/util.EXE [extract][SP_M][5]",
+                         "RUN PASSING OUTPUT /sl/util.EXE [convert][7a][SP_M.05M][SP_M.05T]",
+                         "INTERPRETER \"/c del SP_M.05M\"",
+                         "INTERPRETER \" /C DEL SP_M.05T\"",
                          "TONE 600 500",
                      }));
     EXPECT_FALSE(fs::exists(dir.file("SP_M.05M")));
@@ -94,13 +132,9 @@ TEST(QuoteImportCommands, ClosingValuesRenameBeforeTheConversion) {
     const ImportRun r = runImport(dir, {"CL"});
     EXPECT_EQ(r.code, 0);
     ASSERT_GE(r.log.size(), 5u);
-    EXPECT_EQ(r.log[2], "UTILITY /sl/util.EXE \" extract SP_M 1\" [extract][SP_M][1]");
-    EXPECT_EQ(r.log[3],
-              "INTERPRETER /COMMAND.COM \" /C RENAME SP_M.CLS SP_M.CLM\" "
-              "[/C][RENAME][SP_M.CLS][SP_M.CLM]");
-    EXPECT_EQ(r.log[4],
-              "UTILITY /sl/util.EXE \" convert 7a SP_M.CLM SP_M.CLT\" "
-              "[convert][7a][SP_M.CLM][SP_M.CLT]");
+    EXPECT_EQ(r.log[2], "RUN PASSING OUTPUT /sl/util.EXE [extract][SP_M][1]");
+    EXPECT_EQ(r.log[3], "INTERPRETER \" /C RENAME SP_M.CLS SP_M.CLM\"");
+    EXPECT_EQ(r.log[4], "RUN PASSING OUTPUT /sl/util.EXE [convert][7a][SP_M.CLM][SP_M.CLT]");
     EXPECT_TRUE(fs::exists(dir.file("SP_M--91.CLR")));
 }
 
@@ -129,19 +163,20 @@ TEST(QuoteImportCommands, EmptyOrOverlongStockListsAreRefused) {
     EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
 }
 
+// The tails quoteimport hands the interpreter, carried out in the current directory.
 TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {
     testsupport::TempDir dir;
     testsupport::WorkingDirectory here(dir.path());
-    FileSystemInterpreter interpreter;
+    dos::CommandInterpreter interpreter;
     dir.write("A.TMP", std::string("a"));
     dir.write("B.05R", std::string("b"));
-    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C RENAME A.TMP B.05R"), 1);  // target exists
-    EXPECT_EQ(interpreter.run("/command.com", "/c del B.05R"), 0);
-    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C RENAME A.TMP B.05R"), 0);
+    EXPECT_EQ(interpreter.run(" /C RENAME A.TMP B.05R"), 1);  // target exists
+    EXPECT_EQ(interpreter.run("/c del B.05R"), 0);
+    EXPECT_EQ(interpreter.run(" /C RENAME A.TMP B.05R"), 0);
     EXPECT_EQ(dir.read("B.05R"), std::vector<std::uint8_t>{'a'});
-    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C DEL MISSING.OLD"), 1);
-    EXPECT_EQ(interpreter.run("/COMMAND.COM", " /C FORMAT C:"), 1);
-    EXPECT_EQ(interpreter.run("/COMMAND.COM", " DEL B.05R"), 1);
+    EXPECT_EQ(interpreter.run(" /C DEL MISSING.OLD"), 1);
+    EXPECT_EQ(interpreter.run(" /C FORMAT C:"), 1);
+    EXPECT_EQ(interpreter.run(" DEL B.05R"), 1);
     EXPECT_TRUE(fs::exists(dir.file("B.05R")));
 }
 

@@ -4,34 +4,21 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/dos/child_process.hpp"
+#include "platform/dos/command_interpreter.hpp"
 #include "platform/speaker/speaker.hpp"
-#include "quoteimport/child_process.hpp"
-#include "quoteimport/command_interpreter.hpp"
 #include "quoteimport/key_wait.hpp"
 #include "quoteimport/quoteimport_app.hpp"
 
 namespace {
 
-class RealOutside : public quoteimport::Outside {
+class TerminalUser : public quoteimport::User {
   public:
     void waitForKey() override { quoteimport::waitForKey(); }
-    void runEditor(const quoteimport::ChildCommand& command) override {
-        (void)quoteimport::runChild(command.program, command.args);  // its exit code is ignored
-    }
-    quoteimport::UtilityOutput runUtility(const quoteimport::ChildCommand& command) override {
-        const auto result = quoteimport::runChildWatchingOutput(command.program, command.args);
-        return {result.wroteOutput, result.lastOutput};
-    }
-    void runInterpreter(const quoteimport::ChildCommand& command) override {
-        (void)interpreter_.run(command.program, command.tail);  // success is never tested
-    }
     // Opened only for the tone at the end: without a sound device it waits silently.
     void tone(int hertz, int milliseconds) override {
         speaker::openSpeaker()->tone(hertz, milliseconds);
     }
-
-  private:
-    quoteimport::FileSystemInterpreter interpreter_;
 };
 
 }  // namespace
@@ -42,8 +29,11 @@ int main(int argc, char** argv) {
     if (const char* utility = std::getenv("QUOTEIMPORT_UTIL"); utility != nullptr && *utility) {
         settings.utility = utility;
     }
-    RealOutside outside;
-    const int code = quoteimport::runQuoteImport(args, settings, std::cout, outside);
+    dos::SystemProcessRunner programs;  // no screen of ours to hand over: plain text only
+    dos::CommandInterpreter interpreter;
+    TerminalUser user;
+    const int code =
+        quoteimport::runQuoteImport(args, settings, std::cout, {programs, interpreter, user});
     std::cout.flush();
     return code;
 }

@@ -190,6 +190,36 @@ TEST_F(QuoteImportProcess, UtilityLeavingTheCursorInALineIsCode1) {
     EXPECT_FALSE(exists("SP_M--91.05R"));
 }
 
+// Killed, the utility finished nothing, however tidily its output ended: nothing of that
+// stock is merged, and the remaining stocks are not started.
+TEST_F(QuoteImportProcess, UtilityKilledByASignalIsCode1) {
+    struct Case {
+        const char* killedIn;
+        const char* calls;  // UTIL.LOG
+    };
+    const Case cases[] = {
+        {"extract", "extract|SP_M|5\n"},
+        {"convert", "extract|SP_M|5\nconvert|7a|SP_M.05M|SP_M.05T\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_.file("UTIL.LOG"));
+        dir_.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\nIBM--- 0930 1000\n"));
+        dir_.write("SP_M.LNK", std::string("S,3/4/91,7:00,1,1,1,1\nEND\n"));
+        EXPECT_EQ(run({"05"}, {{"FAKE_UTIL_KILLED_IN", c.killedIn},
+                               {"FAKE_UTIL_SAYS_EXTRACT", "EXTRACTED\n"},
+                               {"FAKE_UTIL_SAYS_CONVERT", "CONVERTED\n"}}),
+                  1)
+            << c.killedIn;
+        const std::string said =
+            std::string(c.killedIn) == "extract" ? "EXTRACTED\n" : "EXTRACTED\nCONVERTED\n";
+        EXPECT_EQ(afterPrompt(),
+                  "STOCKNUMBER= 1\n" + said + "- !!! SOMETHING WRONG WITH EXTRACT OR CONVERT !!!\n")
+            << c.killedIn;
+        EXPECT_EQ(text("UTIL.LOG"), c.calls) << c.killedIn;
+        EXPECT_FALSE(exists("SP_M--91.05R")) << c.killedIn;
+    }
+}
+
 TEST_F(QuoteImportProcess, MissingConvertedFileEndsTheRunWithCode0) {
     dir_.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\nIBM--- 0930 1000\n"));
     dir_.write("IBM.LNK", std::string("I,3/4/91,9:30,1,1,1,1\nEND\n"));

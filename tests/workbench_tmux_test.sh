@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The workbench in a real terminal (tmux) with a real X display (Xvfb): it starts, shows the
 # menu and its status line, and Quit ends it with exit code 0 and the terminal given back;
-# without a display it stops with the graphics error; with no terminal it checks the settings
-# files and stops.
+# a terminal shrinking below 80x25 ends it with a message; without a display it stops with the
+# graphics error; with no terminal it checks the settings files and stops.
 # WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
 set -euo pipefail
 
@@ -61,4 +61,21 @@ for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
 [[ $(tmux -L "$socket" display -p -t wb '#{alternate_on}') == 0 ]] || fail "still in the alternate screen"
 [[ $(screen | sed -n 12p) == "          Version 1.0"* ]] || fail "the banner is not left on row 12"
 [[ $(tmux -L "$socket" display -p -t wb '#{cursor_flag}') == 1 ]] || fail "the cursor stayed hidden"
-echo "workbench in tmux: 1 passed, 0 failed"
+
+# A terminal that shrinks below 80x25 under the running workbench ends it with the message on
+# standard error and exit code 1, the terminal given back without the screen left behind.
+tmux -L "$socket" kill-session -t wb
+rm -f "$work/rc"
+tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+  "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH' 2> '$work/err'; \
+   echo \$? > '$work/rc'; sleep 30"
+wait_for "Items to chart"
+tmux -L "$socket" resize-window -t wb -x 79 -y 24
+for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
+[[ -s "$work/rc" ]] || fail "the workbench did not end when the terminal shrank"
+[[ $(cat "$work/rc") == 1 ]] || fail "after shrinking: exit code $(cat "$work/rc")"
+[[ $(cat "$work/err") == "This program needs a terminal of at least 80 columns and 25 rows; this one has 79 columns and 24 rows." ]] ||
+  fail "after shrinking it said: $(cat "$work/err")"
+[[ $(tmux -L "$socket" display -p -t wb '#{alternate_on}') == 0 ]] || fail "still in the alternate screen"
+screen | grep -q "Items to chart" && fail "the screen was left behind in a terminal too small for it"
+echo "workbench in tmux: 2 passed, 0 failed"

@@ -92,6 +92,12 @@ int main() {
         startLineAfterScreen(terminal.get());
         std::cout << "The workbench stopped: the terminal's input has ended." << std::endl;
         return 1;
+    } catch (const console::TerminalTooSmall& tooSmall) {  // it shrank below 80x25
+        coutOnScreen.reset();
+        terminal->close();
+        onTerminal.giveBack();
+        std::cerr << tooSmall.what() << std::endl;
+        return console::kExitTerminalTooSmall;
     }
 
     // What ends the program is said on the terminal as it was before the workbench.

@@ -182,6 +182,9 @@ void TerminalConsole::present() {
         return;
     }
     followResize();
+    if (tooSmall_) {
+        return;
+    }
     const Screen& model = screen();
     if (!forceRepaint_ && model.version() == shownVersion_) {
         return;
@@ -249,6 +252,10 @@ void TerminalConsole::resume() {
     }
     std::cout.rdbuf(&output());
     resized = 1;  // the child may have left the terminal at another size
+    followResize();
+    if (tooSmall_) {
+        return;
+    }
     clearok(curscr, TRUE);
     forceRepaint_ = true;
     shownCursor_ = -1;
@@ -267,10 +274,10 @@ void TerminalConsole::followResize() {
         return;
     }
     if (size.ws_col < kColumns || size.ws_row < kRows) {
+        // Said once the wait for input is reached; drawing until then would only scramble.
         options_.leaveScreenOnClose = false;  // it would not fit
-        close();
-        std::cerr << tooSmallMessage(size.ws_col, size.ws_row) << std::endl;
-        std::exit(1);
+        tooSmall_ = tooSmallMessage(size.ws_col, size.ws_row);
+        return;
     }
     resizeterm(size.ws_row, size.ws_col);
     clearok(curscr, TRUE);
@@ -281,6 +288,9 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        if (tooSmall_) {
+            throw TerminalTooSmall(*tooSmall_);
+        }
         if (std::optional<InputEvent> event = decoder_.next()) {
             return event;
         }

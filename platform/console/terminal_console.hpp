@@ -10,12 +10,14 @@
 // leaves its screen behind when a program ends (so a last message stays readable).
 //
 // Only one terminal console may be open at a time. A terminal smaller than 80x25 is
-// refused when opening; if it shrinks below that later, the program ends with a message
-// (exit code 1) since the screen could no longer be shown.
+// refused when opening. If it shrinks below that later, the screen can no longer be shown:
+// the console stops drawing and the next wait for input throws TerminalTooSmall.
 
 #include <cstdio>
 #include <expected>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@
 #include "platform/console/key_decoder.hpp"
 
 namespace console {
+
+// The terminal shrank below 80x25 while the console was open. what() is the message for the
+// user; the program closes the console (no screen is left behind) and ends with exit code 1.
+class TerminalTooSmall : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+inline constexpr int kExitTerminalTooSmall = 1;
 
 struct TerminalOptions {
     std::FILE* out = stdout;
@@ -73,6 +83,7 @@ class TerminalConsole : public Console {
     bool suspended_ = false;
     bool leftOnItsLastRow_ = false;
     bool forceRepaint_ = true;
+    std::optional<std::string> tooSmall_;  // the message, once the terminal shrank too far
     std::uint64_t shownVersion_ = 0;
     int shownCursor_ = -1;  // -1 unknown, 0 hidden, 1 visible
     std::vector<Cell> shown_;

@@ -22,6 +22,7 @@ struct GuardState {
     int ttyFd = -1;
     termios saved{};
     std::string reset;
+    std::array<struct sigaction, kFatalSignals.size()> previous{};
     std::terminate_handler previousTerminate = nullptr;
     bool atexitRegistered = false;
 };
@@ -35,8 +36,10 @@ void onSignal(int sig) {
     GuardState& s = state();
     if (s.armed) {
         s.armed = 0;
-        ssize_t ignored = ::write(s.outFd, s.reset.data(), s.reset.size());
-        (void)ignored;
+        if (!s.reset.empty()) {
+            ssize_t ignored = ::write(s.outFd, s.reset.data(), s.reset.size());
+            (void)ignored;
+        }
         ::tcsetattr(s.ttyFd, TCSANOW, &s.saved);
     }
     std::signal(sig, SIG_DFL);
@@ -45,18 +48,23 @@ void onSignal(int sig) {
 
 void onInterruptWhileAway(int) {}
 
-void install(int sig, void (*handler)(int)) {
+void install(int sig, void (*handler)(int), struct sigaction* previous = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+    sigaction(sig, &action, previous);
 }
 
 void restoreNow() {
     GuardState& s = state();
-    if (s.armed && s.restore != nullptr) {
-        s.armed = 0;
+    if (!s.armed) {
+        return;
+    }
+    s.armed = 0;
+    if (s.restore != nullptr) {
         s.restore();
+    } else {
+        ::tcsetattr(s.ttyFd, TCSANOW, &s.saved);
     }
 }
 
@@ -84,8 +92,8 @@ void armTerminalGuard(void (*restore)(), int outFd, int ttyFd, const termios& sa
         s.atexitRegistered = true;
     }
     s.previousTerminate = std::set_terminate(onTerminate);
-    for (int sig : kFatalSignals) {
-        install(sig, onSignal);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        install(kFatalSignals[i], onSignal, &s.previous[i]);
     }
     s.armed = 1;
 }
@@ -93,8 +101,8 @@ void armTerminalGuard(void (*restore)(), int outFd, int ttyFd, const termios& sa
 void disarmTerminalGuard() {
     GuardState& s = state();
     s.armed = 0;
-    for (int sig : kFatalSignals) {
-        std::signal(sig, SIG_DFL);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        sigaction(kFatalSignals[i], &s.previous[i], nullptr);
     }
     std::set_terminate(s.previousTerminate);
 }
@@ -105,6 +113,20 @@ void holdInterruptsForChild(bool hold) {
     }
     for (int sig : {SIGINT, SIGQUIT}) {
         install(sig, hold ? onInterruptWhileAway : onSignal);
+    }
+}
+
+TerminalModesKept::TerminalModesKept(int ttyFd) : ttyFd_(ttyFd) {
+    kept_ = ::isatty(ttyFd_) && ::tcgetattr(ttyFd_, &modes_) == 0;
+    if (kept_) {
+        armTerminalGuard(nullptr, -1, ttyFd_, modes_, "");
+    }
+}
+
+TerminalModesKept::~TerminalModesKept() {
+    if (kept_) {
+        ::tcsetattr(ttyFd_, TCSANOW, &modes_);
+        disarmTerminalGuard();
     }
 }
 

@@ -18,7 +18,16 @@ inline constexpr int kErrorNotEnoughMemory = 8;
 struct ChildOutcome {
     int startError = 0;  // 0 when the program ran, else one of the codes above
     int exitCode = 0;    // the low 8 bits of the child's exit status; 128 + signal if killed
+    int killedBy = 0;    // the signal that ended the child, 0 when it exited by itself
     bool started() const { return startError == 0; }
+    // A killed child never finished its job, whatever its exit code would have said.
+    bool killed() const { return killedBy != 0; }
+};
+
+// What a child wrote to standard output on its way through this process.
+struct OutputSeen {
+    bool any = false;
+    char lastByte = 0;  // the last byte written, when there was any
 };
 
 // Gives the terminal to a child program and takes it back afterwards; the text console
@@ -41,9 +50,15 @@ class ProcessRunner {
     virtual ChildOutcome runCollectingOutput(const std::string& program,
                                              const std::vector<std::string>& arguments,
                                              std::string& output) = 0;
+    // The child uses the terminal, but its standard output passes through this process on
+    // the way to ours, so that the caller learns where the child left the cursor.
+    virtual ChildOutcome runPassingOutputThrough(const std::string& program,
+                                                 const std::vector<std::string>& arguments,
+                                                 OutputSeen& seen) = 0;
 };
 
-// Starts real processes.
+// Starts real processes. Whatever this process has written to standard output so far is
+// flushed first, so that it comes before the child's output.
 class SystemProcessRunner : public ProcessRunner {
   public:
     explicit SystemProcessRunner(TerminalHandoff* handoff = nullptr) : handoff_(handoff) {}
@@ -52,6 +67,9 @@ class SystemProcessRunner : public ProcessRunner {
     ChildOutcome runCollectingOutput(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      std::string& output) override;
+    ChildOutcome runPassingOutputThrough(const std::string& program,
+                                         const std::vector<std::string>& arguments,
+                                         OutputSeen& seen) override;
 
   private:
     TerminalHandoff* handoff_;
@@ -61,7 +79,8 @@ class SystemProcessRunner : public ProcessRunner {
 int startErrorFor(int errorNumber, const std::string& program);
 
 // Remembers every start; answers with the outcomes it was given (exit code 0 when it has none
-// left), or passes the start on to another runner.
+// left), or passes the start on to another runner. The outputs given stand for what
+// collecting and passing-through runs saw.
 class RecordingProcessRunner : public ProcessRunner {
   public:
     struct Start {
@@ -75,10 +94,13 @@ class RecordingProcessRunner : public ProcessRunner {
     ChildOutcome runCollectingOutput(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      std::string& output) override;
+    ChildOutcome runPassingOutputThrough(const std::string& program,
+                                         const std::vector<std::string>& arguments,
+                                         OutputSeen& seen) override;
 
     std::vector<Start> starts;
     std::vector<ChildOutcome> outcomes;  // handed out front to back
-    std::vector<std::string> outputs;    // likewise, for collecting runs
+    std::vector<std::string> outputs;    // likewise, for collecting and passing-through runs
 
   private:
     ProcessRunner* passOn_;

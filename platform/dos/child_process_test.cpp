@@ -1,8 +1,11 @@
 #include "platform/dos/child_process.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "tests/support/temp_dir.hpp"
@@ -54,6 +57,12 @@ TEST_F(ChildProcessTest, EmptyCommandLineAndKilledChild) {
     const auto outcome = runner.run(program, {});
     ASSERT_TRUE(outcome.started());
     EXPECT_EQ(outcome.exitCode, 128 + 9);
+    EXPECT_TRUE(outcome.killed());
+    EXPECT_EQ(outcome.killedBy, 9);
+    // An exit code that merely looks like a signal's is an exit.
+    const auto exited = runner.run(script("EXIT137", "exit 137"), {});
+    EXPECT_EQ(exited.exitCode, 137);
+    EXPECT_FALSE(exited.killed());
 }
 
 TEST_F(ChildProcessTest, StartErrorsMapToTheirCodes) {
@@ -78,6 +87,64 @@ TEST_F(ChildProcessTest, OutputCanBeCollectedInsteadOfShown) {
               kErrorFileNotFound);
 }
 
+// Standard output of this process goes to a file while it lives.
+class StandardOutputInFile {
+  public:
+    explicit StandardOutputInFile(const std::string& path) {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+    ~StandardOutputInFile() {
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+
+  private:
+    int saved_ = -1;
+};
+
+TEST_F(ChildProcessTest, OutputPassedThroughShowsWhereTheCursorWasLeft) {
+    struct Case {
+        const char* body;
+        std::string shown;  // on our standard output
+        bool any;
+        char lastByte;
+        int killedBy;
+    };
+    const Case cases[] = {
+        {"echo one; printf 'two\\r\\n'", "one\ntwo\r\n", true, '\n', 0},
+        {"printf 'half a line'; echo err >&2", "half a line", true, 'e', 0},
+        {"exit 5", "", false, 0, 0},
+        {"printf 'cut off'; kill -9 $$", "cut off", true, 'f', 9},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "PASS" + std::to_string(n++);
+        const auto program = script(name, c.body);
+        OutputSeen seen;
+        ChildOutcome outcome;
+        {
+            StandardOutputInFile out(dir.file(name + ".OUT"));
+            std::printf("ours first ");  // flushed before the child starts
+            outcome = runner.runPassingOutputThrough(program, {}, seen);
+        }
+        ASSERT_TRUE(outcome.started()) << c.body;
+        EXPECT_EQ(contents(name + ".OUT"), "ours first " + c.shown) << c.body;
+        EXPECT_EQ(seen.any, c.any) << c.body;
+        EXPECT_EQ(seen.lastByte, c.lastByte) << c.body;
+        EXPECT_EQ(outcome.killedBy, c.killedBy) << c.body;
+    }
+    EXPECT_EQ(handoff.suspended, 4) << "the child has the terminal";
+    EXPECT_EQ(handoff.resumed, 4);
+    OutputSeen seen;
+    EXPECT_EQ(runner.runPassingOutputThrough(dir.file("MISSING"), {}, seen).startError,
+              kErrorFileNotFound);
+    EXPECT_FALSE(seen.any);
+}
+
 TEST(RecordingProcessRunner, RecordsStartsAndHandsOutOutcomes) {
     RecordingProcessRunner runner;
     runner.outcomes = {ChildOutcome{0, 2}};
@@ -87,6 +154,18 @@ TEST(RecordingProcessRunner, RecordsStartsAndHandsOutOutcomes) {
     EXPECT_EQ(runner.starts[0].program, "/ch/SP_M---C.05M");
     EXPECT_TRUE(runner.starts[0].arguments.empty());
     EXPECT_EQ(runner.starts[1].arguments, std::vector<std::string>{"OHELP.HLP"});
+
+    runner.outputs = {"CONVERTING", ""};
+    runner.outcomes = {ChildOutcome{0, 137, 9}};
+    OutputSeen seen;
+    const auto killed = runner.runPassingOutputThrough("/sl/util.EXE", {"convert"}, seen);
+    EXPECT_TRUE(killed.killed());
+    EXPECT_TRUE(seen.any);
+    EXPECT_EQ(seen.lastByte, 'G');
+    OutputSeen nothing;
+    EXPECT_FALSE(runner.runPassingOutputThrough("/sl/util.EXE", {}, nothing).killed());
+    EXPECT_FALSE(nothing.any);
+    EXPECT_EQ(runner.starts.size(), 4u);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 //   convert 7a FROM TO      copies FROM to TO
 //
 // Each call is logged as one line "arg|arg|..." in UTIL.LOG. FAKE_UTIL_SAYS_EXTRACT and
-// FAKE_UTIL_SAYS_CONVERT give text the call prints on standard output.
+// FAKE_UTIL_SAYS_CONVERT give text the call prints on standard output. FAKE_UTIL_KILLED_IN
+// names the command ("extract" or "convert") that is killed by a signal after its work.
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,12 @@ namespace {
 void say(const char* variable) {
     if (const char* text = std::getenv(variable)) {
         std::cout << text << std::flush;
+    }
+}
+
+void killedIf(const std::string& command) {
+    if (const char* killed = std::getenv("FAKE_UTIL_KILLED_IN"); killed && killed == command) {
+        std::raise(SIGKILL);
     }
 }
 
@@ -50,11 +58,13 @@ int main(int argc, char** argv) {
             copy(std::string(argv[2]) + ".LNK", argv[2] + it->second);
         }
         say("FAKE_UTIL_SAYS_EXTRACT");
+        killedIf(command);
         return 0;
     }
     if (command == "convert" && argc == 5) {
         copy(argv[3], argv[4]);
         say("FAKE_UTIL_SAYS_CONVERT");
+        killedIf(command);
         return 0;
     }
     return 3;

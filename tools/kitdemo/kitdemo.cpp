@@ -194,16 +194,8 @@ void drawStatus(Console& console) {
     screen.write(68, 25, time, kStatus);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const bool fatalError = argc > 1 && std::string(argv[1]) == "--fatal-error";
-    auto opened = console::TerminalConsole::open();
-    if (!opened) {
-        std::cerr << opened.error() << std::endl;
-        return 1;
-    }
-    Console& console = **opened;
+// Runs the menu until Quit; returns the exit code.
+int runDemo(Console& console, bool fatalError) {
     std::unique_ptr<speaker::Speaker> speaker = speaker::openSpeaker();
     Demo demo{console, *speaker};
 
@@ -265,5 +257,23 @@ int main(int argc, char** argv) {
                 break;
         }
         console.flushTypeAhead();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool fatalError = argc > 1 && std::string(argv[1]) == "--fatal-error";
+    auto opened = console::TerminalConsole::open();
+    if (!opened) {
+        std::cerr << opened.error() << std::endl;
+        return 1;
+    }
+    try {
+        return runDemo(**opened, fatalError);
+    } catch (const console::TerminalTooSmall& tooSmall) {
+        (*opened)->close();
+        std::cerr << tooSmall.what() << std::endl;
+        return console::kExitTerminalTooSmall;
     }
 }

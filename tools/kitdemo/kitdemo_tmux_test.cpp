@@ -47,6 +47,10 @@ class TmuxSession {
         return run(tmux() + " display-message -p -t demo '" + f + "'");
     }
     void keys(const std::string& names) const { run(tmux() + " send-keys -t demo " + names); }
+    void resize(int cols, int rows) const {
+        run(tmux() + " resize-window -t demo -x " + std::to_string(cols) + " -y " +
+            std::to_string(rows));
+    }
 
     // Waits up to five seconds for the text to show in the pane.
     bool waitFor(const std::string& text) const {
@@ -176,6 +180,24 @@ TEST(KitDemoInTmux, ATooSmallTerminalGetsAClearMessage) {
               std::string::npos)
         << screen;
     EXPECT_EQ(session.format("#{alternate_on}"), "0\n");
+}
+
+TEST(KitDemoInTmux, ATerminalShrinkingBelow80x25EndsTheDemoWithTheMessage) {
+    if (!haveTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testsupport::TempDir dir;
+    TmuxSession session(80, 25, demoCommand(dir.file("pid")));
+    ASSERT_TRUE(session.waitFor("Bounce-bar menu")) << session.capture();
+    session.resize(79, 24);
+    ASSERT_TRUE(session.waitFor("EXIT=")) << session.capture();
+    std::string screen = session.capture();
+    EXPECT_NE(screen.find("EXIT=1\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("at least 80 columns and 25 rows; this one has 79 columns and 24 rows."),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Bounce-bar menu"), std::string::npos) << "no screen is left behind";
+    EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ class ChangingDirectoryRunner : public dos::ProcessRunner {
                                           std::string&) override {
         return run(program, arguments);
     }
+    dos::ChildOutcome runPassingOutputThrough(const std::string& program,
+                                              const std::vector<std::string>& arguments,
+                                              dos::OutputSeen&) override {
+        return run(program, arguments);
+    }
 
   private:
     std::filesystem::path to_;
