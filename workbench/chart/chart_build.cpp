@@ -75,7 +75,10 @@ OrStop<void> BuildAndDrawPass::buildIfFlagged(int k, formats::RebuildRecord& rec
     }
     record.programTime = *time;
     record.rebuildFlag = 0;
-    return rebuild_.write(k, record);
+    if (auto ok = rebuild_.write(k, record); !ok) {
+        return ok;
+    }
+    return rebuild_.flush();
 }
 
 OrStop<void> BuildAndDrawPass::missingEntry(std::string_view line) {

@@ -56,6 +56,13 @@ OrStop<void> RebuildState::write(int k, const formats::RebuildRecord& record) {
     return {};
 }
 
+OrStop<void> RebuildState::flush() {
+    if (auto ok = file_->flush(); !ok) {
+        return ioStop(ok.error());
+    }
+    return {};
+}
+
 OrStop<void> RebuildState::open() {
     auto file = File::open(fileName());
     if (!file) {
@@ -198,7 +205,7 @@ OrStop<void> RebuildState::setFlags() {
             return ok;
         }
     }
-    return {};
+    return flush();
 }
 
 }  // namespace chart
