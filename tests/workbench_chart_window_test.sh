@@ -68,4 +68,24 @@ wait_for "Items to chart"
 keys Left Left Left; wait_for "Quit"; keys q
 for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
 [[ $(cat "$work/rc" 2>/dev/null) == 0 ]] || fail "the workbench did not end with exit code 0"
+
+# MACD "recompiled" into a program that fails as the runtime reports a failure.
+printf '#!/bin/sh\necho " BAD BUILD - HALT=2"\nexit 2\n' > "$wd/CHARTS/MACD---C.05I"
+rm -f "$work/rc"
+tmux -L "$socket" kill-session -t wb
+tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+  "cd '$wd' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 60"
+wait_for "Items to chart"
+keys Right Right Right; wait_for "Do chart"; keys Enter
+wait_for "##### PRESS ENTER TO CONTINUE #####"
+# An empty line, then the prompt.
+[[ -z $(screen | sed -n 2p) && $(screen | sed -n 3p) == "            ##### PRESS ENTER TO CONTINUE #####" ]] ||
+  fail "the prompt is not an empty line below the chartable's line"
+[[ $(screen | sed -n 1p) == " BAD BUILD - HALT=2" ]] || fail "what the chartable said is not shown"
+check mapped || fail "the window went before Enter"
+keys Enter
+for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
+[[ $(cat "$work/rc" 2>/dev/null) == 8 ]] || fail "a fatal chart error ended with $(cat "$work/rc")"
+[[ $(od -An -tu1 -j 17 -N1 "$wd/OCHRTRE1.SET" | tr -d ' ') == 1 ]] ||
+  fail "MACD's flag was not left set"
 echo "Do chart in the window: 1 passed, 0 failed"

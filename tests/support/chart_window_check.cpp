@@ -38,7 +38,9 @@ constexpr const char* kTitle = "Chart";
 constexpr int kChartBackground = 8;
 constexpr int kPointerMargin = 20;  // around the pointer's hot spot, in chart pixels
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 std::optional<Window> findWindow(Display* display, Window under) {
     char* name = nullptr;
@@ -112,7 +114,8 @@ std::optional<graphics::Framebuffer> headlessChart(const std::string& dir) {
 // -1 when the window cannot be read.
 long mismatches(Display* display, Window window, const graphics::Framebuffer& chart) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width < chart.width()) {
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.width < chart.width()) {
         return -1;
     }
     const int scale = attributes.width / chart.width();
@@ -176,7 +179,9 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignoreErrors);
     std::optional<Window> window;
-    if (!eventually(20, [&] { return (window = findWindow(display, DefaultRootWindow(display))).has_value(); })) {
+    if (!eventually(20, [&] {
+            return (window = findWindow(display, DefaultRootWindow(display))).has_value();
+        })) {
         std::cerr << "no window named " << kTitle << std::endl;
         return 1;
     }

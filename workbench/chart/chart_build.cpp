@@ -26,8 +26,8 @@ OrStop<void> BuildAndDrawPass::buildEntry(int k, formats::RebuildRecord& record)
     if (auto ok = rebuild_.close(); !ok) {  // the chartable opens the file itself
         return ok;
     }
-    if (auto ok = workbench::writeCurrentLevel(static_cast<std::uint8_t>(level_.level),
-                                               devices_.notices);
+    if (auto ok =
+            workbench::writeCurrentLevel(static_cast<std::uint8_t>(level_.level), devices_.notices);
         !ok) {
         return std::unexpected(ChartStop{ok.error()});
     }

@@ -149,8 +149,7 @@ OrStop<void> RebuildState::refreshNames() {
     return close();
 }
 
-OrStop<void> RebuildState::writeCurrent(int k, formats::RebuildRecord record,
-                                        std::uint32_t time) {
+OrStop<void> RebuildState::writeCurrent(int k, formats::RebuildRecord record, std::uint32_t time) {
     record.name = level_.list.entry(k).view();
     record.programTime = time;
     return write(k, record);

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/formats/rebuild_record.hpp"
 #include "runtime/formats/names.hpp"
+#include "runtime/formats/rebuild_record.hpp"
 #include "runtime/formats/typed_file.hpp"
 #include "workbench/chart/chart_engine.hpp"
 #include "workbench/chart/chart_state.hpp"

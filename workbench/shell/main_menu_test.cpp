@@ -8,11 +8,11 @@
 #include "runtime/formats/names.hpp"
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/record_file.hpp"
-#include "workbench/chart/chart_build.hpp"
-#include "workbench/chart/chart_console.hpp"
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "workbench/chart/chart_build.hpp"
+#include "workbench/chart/chart_console.hpp"
 #include "workbench/common/chart_list_file.hpp"
 
 namespace workbench {
@@ -168,8 +168,10 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
     for (const char* name : {"SP_M---P.05M", "SP_M---C.05M", "MPROF--P.05P", "MPROF--C.05P"}) {
         dir.write(name, std::string("program"));
     }
-    auto market = formats::RecordFile::create(dir.file("SP_M--91.05M"), formats::QuoteRecord::kSize);
-    auto profit = formats::RecordFile::create(dir.file("MPROF-91.05P"), formats::IndicatorRecord::kSize);
+    auto market =
+        formats::RecordFile::create(dir.file("SP_M--91.05M"), formats::QuoteRecord::kSize);
+    auto profit =
+        formats::RecordFile::create(dir.file("MPROF-91.05P"), formats::IndicatorRecord::kSize);
     for (int i = 0; i < 10; ++i) {
         formats::QuoteRecord bar;
         bar.timestamp = "199106120935";
@@ -211,8 +213,8 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
             drawing.push_back(text.text);
         }
     }
-    EXPECT_EQ(drawing, (std::vector<std::string>{"DRAWING - SP_M---P.05M",
-                                                 "DRAWING - MPROF--P.05P"}));
+    EXPECT_EQ(drawing,
+              (std::vector<std::string>{"DRAWING - SP_M---P.05M", "DRAWING - MPROF--P.05P"}));
     EXPECT_EQ(w.console.rowText(2).find("   System    ") != std::string::npos, true)
         << "the menu again";
 }
