@@ -8,7 +8,12 @@ namespace graphics {
 
 void HeadlessMouse::pollDevice() {
     if (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Mouse) {
-        script(script_.front().x, script_.front().y, script_.front().buttons);
+        const auto& step = script_.front();
+        if (step.stays) {
+            deviceButtons(step.buttons);
+        } else {
+            script(step.x, step.y, step.buttons);
+        }
         script_.pop_front();
     }
 }
@@ -76,6 +81,13 @@ void HeadlessGraphics::pushTypedAhead(std::initializer_list<int> keys) {
         input.typedAhead = true;
         script_.push_back(input);
     }
+}
+
+void HeadlessGraphics::pushButtons(int buttons) {
+    ScriptedInput input{ScriptedInput::Kind::Mouse};
+    input.buttons = buttons;
+    input.stays = true;
+    script_.push_back(input);
 }
 
 void HeadlessGraphics::pushMouse(int x, int y, int buttons) {

@@ -20,6 +20,7 @@ struct ScriptedInput {
     int x = 0;
     int y = 0;
     int buttons = 0;
+    bool stays = false;       // a mouse step that keeps the pointer where it is
     bool typedAhead = false;  // already typed: a flush of type-ahead discards it
 };
 
@@ -74,6 +75,8 @@ class HeadlessGraphics final : public GraphicsDevice {
     void pushTypedAhead(std::initializer_list<int> keys);
     // The mouse at (x, y) with these buttons, chart pixels counted from 1.
     void pushMouse(int x, int y, int buttons);
+    // The buttons change where the pointer stands then.
+    void pushButtons(int buttons);
     bool scriptEmpty() const { return script_.empty(); }
     int flushes() const { return flushes_; }
     const std::vector<DrawnText>& textLog() const { return textLog_; }

@@ -94,9 +94,6 @@ void ChartBrowser::placeCrossHairs() {
     coordinatesText_ = std::to_string(previousX_) + ", " + std::to_string(previousY_);
     const auto& at = layout;
     engine_.writeAt(at.right - 62, at.marketTop - 14, engine_.canvas().color(), coordinatesText_);
-    // The mouse is read here only to take in its state; what the loop compares with stays
-    // where the last change left it, which keeps a held button scrolling after a redraw.
-    (void)readMouse();
     engine_.graphics().flushKeys();
 }
 
@@ -230,9 +227,12 @@ OrStop<void> ChartBrowser::poll() {
     y_ = read.y;
     buttons_ = read.buttons;
     setCursorShape();
-    if (x_ == previousX_ && y_ == previousY_ && buttons_ == previousButtons_) {
+    // A redraw for a button moved the pointer, which counts as a change: a held button keeps
+    // scrolling.
+    if (x_ == previousX_ && y_ == previousY_ && buttons_ == previousButtons_ && !movedByRedraw_) {
         return {};
     }
+    movedByRedraw_ = false;
     auto& state = engine_.state();
     previousButtons_ = buttons_;
     if (buttons_ == graphics::GraphicsMouse::kLeftButton) {
@@ -240,11 +240,13 @@ OrStop<void> ChartBrowser::poll() {
         if (auto ok = fullRedraw(); !ok) {
             return ok;
         }
+        movedByRedraw_ = true;
     } else if (buttons_ == graphics::GraphicsMouse::kRightButton) {
         state.start += scrollStep();
         if (auto ok = fullRedraw(); !ok) {
             return ok;
         }
+        movedByRedraw_ = true;
     } else if (buttons_ == 3 && mode_ == BrowseMode::Chart) {
         if (auto ok = zoomSelection(); !ok) {
             return ok;
