@@ -194,6 +194,17 @@ OrStop<void> ChartBrowser::fullRedraw() {
     return {};
 }
 
+OrStop<void> ChartBrowser::firstRawDraw() {
+    if (auto ok = source_.drawAll(); !ok) {
+        return ok;
+    }
+    placeCrossHairs();
+    x_ = previousX_;
+    y_ = previousY_;
+    readouts();
+    return {};
+}
+
 OrStop<void> ChartBrowser::start() {
     placeCrossHairs();
     if (mode_ == BrowseMode::Chart) {
@@ -387,14 +398,14 @@ OrStop<bool> ChartBrowser::handle(int key) {
 }
 
 OrStop<void> ChartBrowser::browse() {
-    if (auto ok = start(); !ok) {
-        return ok;
-    }
     auto& screen = engine_.graphics();
     std::optional<int> key;
     if (mode_ == BrowseMode::RawView) {
-        // The raw view starts as if the Left arrow had been pressed.
+        // The raw view's first draw placed the hairs already; it starts as if the Left arrow
+        // had been pressed.
         key = 75;
+    } else if (auto ok = start(); !ok) {
+        return ok;
     }
     for (;;) {
         if (key) {

@@ -47,6 +47,8 @@ class ChartBrowser {
     OrStop<void> poll();
 
     OrStop<void> fullRedraw();
+    // The raw view's first draw: its load and draw, then the hairs placed and the readouts.
+    OrStop<void> firstRawDraw();
     OrStop<void> redrawSelectedIndicator();
     void placeCrossHairs();
     void readouts();
