@@ -71,7 +71,7 @@ OrFatal<ProfitPass> runLevelProfitPass(int level, Notices& notices) {
     if (!settings) {
         return std::unexpected(settings.error());
     }
-    auto list = readChartList(level);
+    auto list = readChartList(level, notices);
     if (!list) {
         return std::unexpected(list.error());
     }

@@ -41,11 +41,11 @@ class BacktestOutputTest : public ::testing::Test {
         formats::ChartListRecord list;
         list.entry(formats::ChartListRecord::kMarketSlot) = "SP_M---P.05M";
         list.entry(formats::ChartListRecord::kProfitSlot) = "MPROF--P.05P";
-        ::testing::internal::CaptureStdout();  // the new list file says so
+        testsupport::RecordingNotices files;  // the new list file says so
         for (int level = 1; level <= 6; ++level) {
-            EXPECT_TRUE(writeChartList(level, level == 2 ? list : formats::ChartListRecord{}));
+            EXPECT_TRUE(
+                writeChartList(level, level == 2 ? list : formats::ChartListRecord{}, files));
         }
-        ::testing::internal::GetCapturedStdout();
 
         chart(1991, {"199112300630", "199112300635", "199112300640", "199112300645"},
               {{0, GREEN}, {100, GREEN}, {50, RED}, {30.5, YELLOW}});
