@@ -24,6 +24,8 @@
 #include "workbench/chart/raw_view.hpp"
 #include "workbench/common/chart_list_file.hpp"
 #include "workbench/common/settings_files.hpp"
+#include "workbench/profitstats/backtest_output.hpp"
+#include "workbench/profitstats/report_text.hpp"
 
 namespace {
 
@@ -149,6 +151,36 @@ int runRawView(const backtest::Options& options, int level, graphics::HeadlessGr
     return writeOutputs(options, screen, speaker);
 }
 
+// The profit statistics of the level, as the report screen shows them or as JSON, and the
+// trade list.
+int report(const backtest::Options& options, int level, workbench::Notices& notices) {
+    namespace stats = workbench::profitstats;
+    auto pass = stats::runLevelProfitPass(level, notices);
+    if (!pass) {
+        return ended(pass.error());
+    }
+    stats::MarketTimes times(*pass);
+    if (options.json) {
+        auto steps = stats::stepTimes(pass->result, times);
+        if (!steps) {
+            return ended(steps.error());
+        }
+        std::cout << stats::backtestJson(pass->result, *steps) << std::endl;
+    } else {
+        for (const auto& line : stats::reportTextLines(pass->profitListName, pass->marketListName,
+                                                       pass->result.figures)) {
+            std::cout << line << '\n';
+        }
+        std::cout.flush();
+    }
+    if (options.trades) {
+        if (auto ok = stats::writeTradeListFile(*options.trades, pass->trades, times); !ok) {
+            return ended(ok.error());
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,5 +266,8 @@ int main(int argc, char** argv) {
             return stopped(ok.error());
         }
     }
-    return writeOutputs(options, screen, speaker);
+    if (const int written = writeOutputs(options, screen, speaker); written != 0) {
+        return written;
+    }
+    return report(options, level, notices);
 }

@@ -40,6 +40,11 @@ class BacktestProcess : public ::testing::Test {
             "/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv' '" + source +
             "/scripts/setup-demo' '" + prepared_->file("wd") + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
+        // Level 1 over the whole slice, where the profit sample makes a few trades.
+        const std::string days = "cd '" + prepared_->file("wd") + "' && '" BUILD_DIR
+                                 "/tools/workdir/wbsettings' --level 1 --days 20181220 20190103"
+                                 " >/dev/null";
+        ASSERT_EQ(std::system(days.c_str()), 0);
     }
     static void TearDownTestSuite() {
         delete prepared_;
@@ -150,7 +155,7 @@ TEST_F(BacktestProcess, SecondRunBuildsNothingAndDrawsTheSame) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(fs::last_write_time(wd / "BUILT" / "SP_M--19.05M"), built);
     EXPECT_EQ(slurp(wd / "first.png"), slurp(wd / "second.png"));
-    EXPECT_EQ(run.out, "") << "a chart alone says nothing on standard output";
+    EXPECT_EQ(run.out.substr(0, 13), "MPROF--P.05P ") << "the report follows the chart";
 }
 
 TEST_F(BacktestProcess, FailingChartableEndsWithTheFatalLinesAndCode8) {
@@ -208,6 +213,78 @@ TEST_F(BacktestProcess, RawViewPrintsTheRecordUnderTheHairs) {
     const auto missing = backtest("--raw NONE--19.05R");
     EXPECT_EQ(missing.exitCode, 8);
     EXPECT_NE(missing.err.find("!!!!! WHERE IS THE \"RAW\" DATA !!!!!!!!"), std::string::npos);
+}
+
+}  // namespace
+
+#include "tests/support/headless_workbench.hpp"
+#include "workbench/common/chart_list_file.hpp"
+#include "workbench/common/settings_files.hpp"
+#include "workbench/profitstats/profit_stats_screen.hpp"
+
+namespace {
+
+double jsonNumber(const std::string& json, const std::string& key) {
+    const auto at = json.find("\"" + key + "\": ");
+    EXPECT_NE(at, std::string::npos) << key;
+    return std::stod(json.substr(at + key.size() + 4));
+}
+
+TEST_F(BacktestProcess, ReportIsTheScreensAndTheTradesAddUp) {
+    const auto text = backtest("--no-chart");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    std::vector<std::string> lines;
+    std::istringstream in(text.out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 20u) << text.out;
+    EXPECT_EQ(lines[0].substr(0, 12), "MPROF--P.05P");
+    EXPECT_EQ(lines[0].substr(68), "SP_M---P.05M");
+
+    // The report screen on the same level shows the same seventeen rows.
+    {
+        testsupport::WorkingDirectory here(wd);
+        testsupport::HeadlessWorkbench wb;
+        workbench::Session session;
+        session.level = 1;
+        session.settings = *workbench::readLevelSettings(1, wb.notices);
+        session.chartList = *workbench::readChartList(1, wb.notices);
+        wb.console.pushKey(console::keys::Enter);
+        EXPECT_THROW((void)workbench::runProfitStats(wb.devices, session),
+                     console::ScriptExhausted);
+        for (int row = 3; row <= 19; ++row) {
+            std::string shown = wb.console.screen().rowText(row).substr(2);
+            shown.erase(shown.find_last_not_of(" \xBA") + 1);  // the box's right side
+            EXPECT_EQ(shown, lines[static_cast<std::size_t>(row - 2)]) << row;
+        }
+    }
+
+    const auto json = backtest("--no-chart --json --trades trades.csv");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "nothing but the object";
+    const double gross = jsonNumber(json.out, "gross_profit");
+    EXPECT_NE(lines[1].find(std::to_string(static_cast<long>(gross))), std::string::npos);
+    std::ifstream trades(wd / "trades.csv");
+    std::string line;
+    std::getline(trades, line);
+    EXPECT_EQ(line, "open_time,close_time,side,open_value,close_value,result,steps");
+    double sum = 0;
+    int count = 0;
+    while (std::getline(trades, line)) {
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, ',');) {
+            fields.push_back(field);
+        }
+        ASSERT_EQ(fields.size(), 7u) << line;
+        sum += std::stod(fields[5]);
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_NEAR(sum, gross, 0.006);
+    EXPECT_EQ(jsonNumber(json.out, "trades"), count);
 }
 
 }  // namespace
