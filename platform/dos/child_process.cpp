@@ -36,7 +36,13 @@ std::vector<char*> argumentVector(const std::string& program,
 
 void waitFor(pid_t pid, ChildOutcome& outcome) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited < 0) {
+        // The child's end cannot be known (SIGCHLD ignored, say): never count it a success.
+        outcome.exitCode = 255;
+        return;
     }
     if (WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status) & 0xFF;

@@ -1,5 +1,6 @@
 #include "platform/graphics/headless_graphics.hpp"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/graphics/png_writer.hpp"
@@ -8,7 +9,12 @@ namespace graphics {
 
 void HeadlessMouse::pollDevice() {
     if (!script_.empty() && script_.front().kind == ScriptedInput::Kind::Mouse) {
-        script(script_.front().x, script_.front().y, script_.front().buttons);
+        const auto& step = script_.front();
+        if (step.stays) {
+            deviceButtons(step.buttons);
+        } else {
+            script(step.x, step.y, step.buttons);
+        }
         script_.pop_front();
     }
 }
@@ -16,11 +22,24 @@ void HeadlessMouse::pollDevice() {
 HeadlessGraphics::HeadlessGraphics(ScreenMode mode)
     : canvas_(mode),
       mouse_(canvas_.framebuffer().width(), canvas_.framebuffer().height(), script_) {
-    canvas_.setTextObserver([this](const DrawnText& text) { textLog_.push_back(text); });
+    canvas_.setTextObserver([this](const DrawnText& text) {
+        textLog_.push_back(text);
+        if (text.color != 0) {
+            standing_.push_back(text);
+            return;
+        }
+        for (auto it = standing_.rbegin(); it != standing_.rend(); ++it) {
+            if (it->text == text.text && it->x == text.x && it->y == text.y) {
+                standing_.erase(std::next(it).base());
+                return;
+            }
+        }
+    });
 }
 
 void HeadlessGraphics::enterGraphics() {
     canvas_.reset();
+    standing_.clear();
     mouse_.screenModeSet();
     inGraphics_ = true;
 }
@@ -76,6 +95,13 @@ void HeadlessGraphics::pushTypedAhead(std::initializer_list<int> keys) {
         input.typedAhead = true;
         script_.push_back(input);
     }
+}
+
+void HeadlessGraphics::pushButtons(int buttons) {
+    ScriptedInput input{ScriptedInput::Kind::Mouse};
+    input.buttons = buttons;
+    input.stays = true;
+    script_.push_back(input);
 }
 
 void HeadlessGraphics::pushMouse(int x, int y, int buttons) {

@@ -20,6 +20,7 @@ struct ScriptedInput {
     int x = 0;
     int y = 0;
     int buttons = 0;
+    bool stays = false;       // a mouse step that keeps the pointer where it is
     bool typedAhead = false;  // already typed: a flush of type-ahead discards it
 };
 
@@ -74,10 +75,15 @@ class HeadlessGraphics final : public GraphicsDevice {
     void pushTypedAhead(std::initializer_list<int> keys);
     // The mouse at (x, y) with these buttons, chart pixels counted from 1.
     void pushMouse(int x, int y, int buttons);
+    // The buttons change where the pointer stands then.
+    void pushButtons(int buttons);
     bool scriptEmpty() const { return script_.empty(); }
     int flushes() const { return flushes_; }
     const std::vector<DrawnText>& textLog() const { return textLog_; }
     void clearTextLog() { textLog_.clear(); }
+    // The texts on the screen now, in the order written: entering graphics clears them, and
+    // a text written again at its place in colour 0 erases it.
+    const std::vector<DrawnText>& standingTexts() const { return standing_; }
 
     // The screen as it looks, with the mouse pointer on it when that is shown.
     std::vector<std::uint8_t> composedPixels() const;
@@ -90,6 +96,7 @@ class HeadlessGraphics final : public GraphicsDevice {
     bool inGraphics_ = false;
     int flushes_ = 0;
     std::vector<DrawnText> textLog_;
+    std::vector<DrawnText> standing_;
 };
 
 }  // namespace graphics

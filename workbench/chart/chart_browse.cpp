@@ -94,9 +94,6 @@ void ChartBrowser::placeCrossHairs() {
     coordinatesText_ = std::to_string(previousX_) + ", " + std::to_string(previousY_);
     const auto& at = layout;
     engine_.writeAt(at.right - 62, at.marketTop - 14, engine_.canvas().color(), coordinatesText_);
-    // The mouse is read here only to take in its state; what the loop compares with stays
-    // where the last change left it, which keeps a held button scrolling after a redraw.
-    (void)readMouse();
     engine_.graphics().flushKeys();
 }
 
@@ -197,6 +194,17 @@ OrStop<void> ChartBrowser::fullRedraw() {
     return {};
 }
 
+OrStop<void> ChartBrowser::firstRawDraw() {
+    if (auto ok = source_.drawAll(); !ok) {
+        return ok;
+    }
+    placeCrossHairs();
+    x_ = previousX_;
+    y_ = previousY_;
+    readouts();
+    return {};
+}
+
 OrStop<void> ChartBrowser::start() {
     placeCrossHairs();
     if (mode_ == BrowseMode::Chart) {
@@ -230,9 +238,12 @@ OrStop<void> ChartBrowser::poll() {
     y_ = read.y;
     buttons_ = read.buttons;
     setCursorShape();
-    if (x_ == previousX_ && y_ == previousY_ && buttons_ == previousButtons_) {
+    // A redraw for a button moved the pointer, which counts as a change: a held button keeps
+    // scrolling.
+    if (x_ == previousX_ && y_ == previousY_ && buttons_ == previousButtons_ && !movedByRedraw_) {
         return {};
     }
+    movedByRedraw_ = false;
     auto& state = engine_.state();
     previousButtons_ = buttons_;
     if (buttons_ == graphics::GraphicsMouse::kLeftButton) {
@@ -240,11 +251,13 @@ OrStop<void> ChartBrowser::poll() {
         if (auto ok = fullRedraw(); !ok) {
             return ok;
         }
+        movedByRedraw_ = true;
     } else if (buttons_ == graphics::GraphicsMouse::kRightButton) {
         state.start += scrollStep();
         if (auto ok = fullRedraw(); !ok) {
             return ok;
         }
+        movedByRedraw_ = true;
     } else if (buttons_ == 3 && mode_ == BrowseMode::Chart) {
         if (auto ok = zoomSelection(); !ok) {
             return ok;
@@ -277,7 +290,7 @@ OrStop<void> ChartBrowser::zoomSelection() {
         const double p1 = priceAt(pressed.y);
         auto released = pressed;
         while (released.buttons != 0) {
-            engine_.graphics().waitForInput(std::chrono::milliseconds(20));
+            engine_.graphics().waitForInput(std::chrono::milliseconds(1000));
             released = readMouse();
         }
         const int x2 = released.x;
@@ -385,14 +398,14 @@ OrStop<bool> ChartBrowser::handle(int key) {
 }
 
 OrStop<void> ChartBrowser::browse() {
-    if (auto ok = start(); !ok) {
-        return ok;
-    }
     auto& screen = engine_.graphics();
     std::optional<int> key;
     if (mode_ == BrowseMode::RawView) {
-        // The raw view starts as if the Left arrow had been pressed.
+        // The raw view's first draw placed the hairs already; it starts as if the Left arrow
+        // had been pressed.
         key = 75;
+    } else if (auto ok = start(); !ok) {
+        return ok;
     }
     for (;;) {
         if (key) {
@@ -413,7 +426,8 @@ OrStop<void> ChartBrowser::browse() {
             if (screen.keyPressed()) {
                 break;
             }
-            screen.waitForInput(std::chrono::milliseconds(50));
+            // Nothing happens in the chart without input: sleep until some comes.
+            screen.waitForInput(std::chrono::milliseconds(1000));
         } while (!screen.keyPressed());
         key = screen.readKey();
     }

@@ -8,6 +8,7 @@
 #include "workbench/shell/dos_shell.hpp"
 #include "workbench/common/outside_programs.hpp"
 #include "workbench/common/settings_files.hpp"
+#include "workbench/profitstats/profit_stats_screen.hpp"
 #include "workbench/shell/startup.hpp"
 
 namespace workbench {
@@ -154,6 +155,11 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 }
                 break;
             case MenuPick::ProfitStats:
+                screen.setCursorVisible(false);
+                if (auto ok = runProfitStats(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
             case MenuPick::RawData:
                 notAvailable(devices);
                 break;
