@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -74,6 +75,35 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
     }
     return true;
 }
+
+// Each build writes the level it builds for into ORLESET.SET; the level stored there is
+// the user's, and backtest puts it back whatever happened.
+class StoredLevelKept {
+  public:
+    StoredLevelKept() {
+        std::ifstream in(std::string(workbench::kLevelFileName), std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        existed_ = static_cast<bool>(in) || !bytes_.empty();
+    }
+    ~StoredLevelKept() {
+        if (!existed_) {
+            return;
+        }
+        std::ifstream in(std::string(workbench::kLevelFileName), std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (now != bytes_) {
+            std::ofstream out(std::string(workbench::kLevelFileName),
+                              std::ios::binary | std::ios::trunc);
+            out << bytes_;
+        }
+    }
+    StoredLevelKept(const StoredLevelKept&) = delete;
+    StoredLevelKept& operator=(const StoredLevelKept&) = delete;
+
+  private:
+    std::string bytes_;
+    bool existed_ = false;
+};
 
 // The PNG, the texts and the tones, as asked for.
 int writeOutputs(const backtest::Options& options, graphics::HeadlessGraphics& screen,
@@ -205,6 +235,7 @@ int main(int argc, char** argv) {
     }
 
     backtest::StreamNotices notices(std::cerr);
+    const StoredLevelKept storedLevel;
     int level = 0;
     if (options.level) {
         level = *options.level;

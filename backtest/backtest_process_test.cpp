@@ -148,6 +148,21 @@ TEST_F(BacktestProcess, WritesTheChartAsAPaletteImageOfEitherSize) {
     }
 }
 
+TEST_F(BacktestProcess, AnotherLevelLeavesTheStoredLevelAsItWas) {
+    // Level 2 is the market and its profit over the same days.
+    const std::string level2 = "cd '" + wd.string() + "' && '" BUILD_DIR
+                               "/tools/workdir/wbsettings' --level 2 --days 20181220 20190103 "
+                               "--raw DATA/ --dest BUILT/ --chartables CHARTS/ "
+                               "--market-chartable SP_M---P.05M --indicator-chartable MACD---P.05I "
+                               "--profit-chartable MPROF--P.05P "
+                               ">/dev/null && printf '\\001' > ORLESET.SET";
+    ASSERT_EQ(std::system(level2.c_str()), 0);
+    const auto run = backtest("--level 2 --no-chart");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(wd / "OCHRTRE2.SET"));
+    EXPECT_EQ(slurp(wd / "ORLESET.SET"), std::string(1, '\1'));
+}
+
 TEST_F(BacktestProcess, SecondRunBuildsNothingAndDrawsTheSame) {
     ASSERT_EQ(backtest("--png first.png").exitCode, 0);
     const auto built = fs::last_write_time(wd / "BUILT" / "SP_M--19.05M");

@@ -31,6 +31,7 @@ wait_for() {  # text
 }
 built() { ls "$wd"/BUILT/*.05? 2>/dev/null | wc -l; }
 escape=0xff1b
+page_up=0xff55
 
 wait_for "Items to chart"
 [[ $(built) == 0 ]] || fail "chart data before the first chart"
@@ -46,7 +47,12 @@ for _ in $(seq 100); do [[ $(built) == 3 ]] && break; sleep 0.1; done
 # directory as the chart left it (times kept, so nothing needs building there).
 sleep 0.5
 cp -a "$wd" "$work/copy"
-check compare "$work/copy" || fail "the window does not show the chart"
+# The real pointer moves over the market pane: the cross-hairs and readouts follow it.
+check move 200 150
+check compare "$work/copy" "move:200,150" || fail "the window does not show the browsed chart"
+# PgUp scrolls by half a screen; the hairs come back under the pointer.
+check key $page_up
+check compare "$work/copy" "move:200,150 PgUp" || fail "the window does not show the scroll"
 
 check key $escape
 check unmapped || fail "Esc did not end the chart"
@@ -59,7 +65,10 @@ wait_for "Items to chart"
 stamps=$(stat -c %Y.%y "$wd"/BUILT/*)
 keys Enter
 check mapped || fail "the chart window did not open again"
+# Drawn and browsing, the hairs where the chart puts them; then they follow the pointer.
 check compare "$work/copy" || fail "the second chart differs"
+check move 300 100
+check compare "$work/copy" "move:300,100" || fail "the second chart differs"
 [[ $(stat -c %Y.%y "$wd"/BUILT/*) == "$stamps" ]] || fail "the second chart rebuilt something"
 check key $escape
 check unmapped || fail "Esc did not end the second chart"

@@ -4,7 +4,11 @@
 //   chart_window_check compare DIR            waits until the window shows the chart that the
 //                                             same Do chart draws headless in DIR (a copy of
 //                                             the working directory, built already)
+//   chart_window_check compare DIR EVENTS     the same, browsed with the events (those of
+//                                             backtest's --script) after the first pass
 //   chart_window_check key KEYSYM             sends a key press and release to the window
+//   chart_window_check move X Y               moves the X server's pointer to chart pixel
+//                                             (X, Y) of the window, counted from 1
 //
 // Exit code 0 when it came true, 1 when not (with a line on standard error), 2 on bad use.
 // The pixels under the mouse pointer are left out of the comparison: where the X server's
@@ -21,11 +25,13 @@
 #include <string>
 #include <thread>
 
+#include "backtest/browse_script.hpp"
 #include "platform/dos/child_process.hpp"
 #include "platform/graphics/headless_graphics.hpp"
 #include "platform/graphics/palette.hpp"
 #include "platform/speaker/headless_speaker.hpp"
 #include "tests/support/recording_notices.hpp"
+#include "workbench/chart/cross_hair_browsing.hpp"
 #include "workbench/chart/do_chart.hpp"
 
 // Last: the X headers define macros (ZoomState among them) that collide with our names.
@@ -85,8 +91,10 @@ bool eventually(int seconds, const std::function<bool()>& condition) {
     return condition();
 }
 
-// The chart of the working directory's current level, drawn headless after the first pass.
-std::optional<graphics::Framebuffer> headlessChart(const std::string& dir) {
+// The chart of the working directory's current level, drawn headless after the first pass
+// and browsed with the events, as the workbench browses it.
+std::optional<graphics::Framebuffer> headlessChart(const std::string& dir,
+                                                   const std::string& events) {
     std::filesystem::current_path(dir);
     graphics::HeadlessGraphics screen;
     speaker::HeadlessSpeaker speaker;
@@ -96,7 +104,21 @@ std::optional<graphics::Framebuffer> headlessChart(const std::string& dir) {
     std::uint8_t level = 1;
     std::ifstream("ORLESET.SET", std::ios::binary).read(reinterpret_cast<char*>(&level), 1);
     chart::ChartRun run({screen, speaker, programs, notices, console}, level);
-    if (auto drawn = run.buildAndDraw(); !drawn) {
+    chart::CrossHairBrowsing browsing;
+    auto drawn = run.prepare();
+    if (drawn) {
+        run.setUpScreen();
+        browsing.makeCrossHairImages(run);
+        drawn = run.firstPass();
+    }
+    if (drawn) {
+        if (auto scripted = backtest::scriptInput(events, screen); !scripted) {
+            std::cerr << scripted.error() << std::endl;
+            return std::nullopt;
+        }
+        drawn = browsing.browse(run);
+    }
+    if (!drawn) {
         std::cerr << "the headless chart stopped:" << std::endl;
         const auto fatal = run.stop(drawn.error());
         std::cerr << fatal.line << std::endl;
@@ -167,8 +189,10 @@ void sendKey(Display* display, Window window, KeySym keysym) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command.empty() || ((command == "compare" || command == "key") && argc < 3)) {
-        std::cerr << "usage: chart_window_check mapped | unmapped | compare DIR | key KEYSYM"
+    if (command.empty() || ((command == "compare" || command == "key") && argc < 3) ||
+        (command == "move" && argc < 4)) {
+        std::cerr << "usage: chart_window_check mapped | unmapped | compare DIR [EVENTS] | "
+                     "key KEYSYM | move X Y"
                   << std::endl;
         return 2;
     }
@@ -198,8 +222,22 @@ int main(int argc, char** argv) {
         sendKey(display, *window, std::strtoul(argv[2], nullptr, 0));
         return 0;
     }
+    if (command == "move") {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, *window, &attributes) == 0) {
+            return 1;
+        }
+        const int scale = std::max(1, attributes.width / 640);
+        const int x = std::atoi(argv[2]) - 1;
+        const int y = std::atoi(argv[3]) - 1;
+        // Into the middle of the chart pixel, so the window maps it back to that pixel.
+        XWarpPointer(display, None, *window, 0, 0, 0, 0, x * scale + scale / 2,
+                     y * scale + scale / 2);
+        XFlush(display);
+        return 0;
+    }
     if (command == "compare") {
-        const auto chart = headlessChart(argv[2]);
+        const auto chart = headlessChart(argv[2], argc > 3 ? argv[3] : "");
         if (!chart) {
             return 1;
         }

@@ -110,14 +110,6 @@ workbench::Fatal ChartRun::stop(const ChartStop& why) {
     return workbench::Fatal{kExitChartFailed, ""};
 }
 
-OrStop<void> WaitForEscape::browse(ChartRun& run) {
-    constexpr char kKeys[] = {27, 13};  // Esc, Enter
-    graphics_.flushKeys();  // what was typed while the chart was being built and drawn
-    run.engine().graphics().present();
-    waitForKeyFromEither(console_, graphics_, std::string_view(kKeys, 2));
-    return {};
-}
-
 workbench::OrFatal<void> doChart(DoChartDevices devices, int level, ChartBrowsing& browsing,
                                  formats::ChartListRecord& list) {
     auto run = std::make_unique<ChartRun>(devices, level);  // its buffers are large

@@ -1,6 +1,7 @@
 #include "workbench/shell/main_menu.hpp"
 
 #include "workbench/chart/chart_console.hpp"
+#include "workbench/chart/cross_hair_browsing.hpp"
 #include "workbench/chart/do_chart.hpp"
 #include "workbench/chartables/chart_list_screens.hpp"
 #include "workbench/chartables/chartable_sources_screen.hpp"
@@ -36,7 +37,7 @@ void notAvailable(Devices& devices) {
 OrFatal<void> showChart(Devices& devices, Session& session) {
     devices.console.setIdleHook({});
     chart::WorkbenchChartConsole chartConsole(devices.console, devices.graphics);
-    chart::WaitForEscape browsing(devices.console, devices.graphics);
+    chart::CrossHairBrowsing browsing;
     return chart::doChart(
         {devices.graphics, devices.speaker, devices.programs, devices.notices, chartConsole},
         session.level, browsing, session.chartList);

@@ -189,8 +189,7 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
     w.programs.outcomes.assign(2, {0, chart::kBuildComplete, 0});
 
     pickDoChart(w.console);
-    w.console.pushText("x");  // a key that does nothing, then Esc (in the terminal here)
-    w.console.pushKey(console::keys::Esc);
+    w.graphics.pushKeys({'x', 27});  // a key that does nothing, then Esc, in the chart window
     for (int i = 0; i < 3; ++i) {
         w.console.pushKey(console::keys::Left);
     }
@@ -209,7 +208,7 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
     EXPECT_EQ(w.graphics.canvas().getPixel(0, 200), 7);
     std::vector<std::string> drawing;
     for (const auto& text : w.graphics.textLog()) {
-        if (text.color == 10) {
+        if (text.color == 10 && text.text.starts_with("DRAWING - ")) {
             drawing.push_back(text.text);
         }
     }
