@@ -6,6 +6,7 @@
 #include "workbench/shell/dos_shell.hpp"
 #include "workbench/common/outside_programs.hpp"
 #include "workbench/common/settings_files.hpp"
+#include "workbench/rawdata/raw_data_editor.hpp"
 #include "workbench/shell/startup.hpp"
 
 namespace workbench {
@@ -125,6 +126,11 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
             case MenuPick::Chartables:
                 runChartableSources(devices, session);
                 break;
+            case MenuPick::RawData:
+                if (auto ok = runRawDataEditor(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
             case MenuPick::Setup: {
                 if (auto ok = runSetupForm(devices, session); !ok) {
                     return std::unexpected(ok.error());
@@ -136,7 +142,6 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 break;
             }
             case MenuPick::ProfitStats:
-            case MenuPick::RawData:
             case MenuPick::DoChart:
                 notAvailable(devices);
                 break;
