@@ -2,8 +2,9 @@
 # The raw data editor of the workbench in a real terminal (tmux, 80x25) with a real X display
 # (Xvfb): Edit chartables, Raw data, Create NEW data file for 1991 under the default level
 # (day start 19910612, market 06:30 to 13:15, five-minute data) makes SP_M--91.05R, the
-# record editor takes three records typed in append mode, F10 and Quit leave, and the file
-# holds exactly those three 37-byte records.
+# record editor takes three records typed in append mode, F10 leaves; Edit existing data file
+# shows the file in the chart window and Esc there opens the record editor on the record under
+# the cross-hairs; after Esc and Quit the file holds exactly the three 37-byte records typed.
 # WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the screen's box characters count as one column each
@@ -27,6 +28,30 @@ wait_for() {  # text
 wait_row() {  # row text
   for _ in $(seq 200); do row "$1" | grep -qF -- "$2" && return 0; sleep 0.05; done
   fail "row $1 never showed: $2"
+}
+# Presses Escape on the X display through the XTEST extension, as a user at the keyboard would:
+# the chart window, which takes the input focus when it shows, gets it.
+escape_in_window() {
+  DISPLAY=$display python3 - <<'PY'
+import ctypes, sys, time
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the X display")
+code = x11.XKeysymToKeycode(display, 0xFF1B)  # Escape
+for down in (1, 0):
+    xtst.XTestFakeKeyEvent(display, code, down, 0)
+    x11.XFlush(display)
+    time.sleep(0.02)
+x11.XCloseDisplay(display)
+PY
 }
 # Replaces the value of the form field the cursor is in, then goes to the next field.
 field() {
@@ -61,6 +86,27 @@ keys Down; field 386.5; field 387; keys Down; field 2500
 keys NPage; wait_row 2 "SP_M--91.05R 2"
 field 199106120645; field 386; keys Down; field 385.75; field 3100
 keys F10
+wait_row 3 "SELECT RAW DATA TO EDIT"
+wait_for "Quit"
+
+# Edit existing data file: the file as a chart in the X window; Esc there, with the cross-hairs
+# where the chart puts them (the middle, left of the three bars at the right end), lands on
+# the first record.
+keys e; wait_for "PRESS SPACE BAR FOR MORE DETAIL"
+wait_for "SP_M--91.05R"
+keys Enter; wait_for "YOU CHOSE FILE ---( SP_M--91.05R )--- ARE YOU SURE? Y"
+keys Enter
+for _ in $(seq 40); do
+  row 23 | grep -qF '"F10" TO SAVE AND EXIT' && break
+  escape_in_window || fail "no key could be sent to the X display"
+  sleep 0.3
+done
+wait_row 23 '"F10" TO SAVE AND EXIT'
+wait_row 2 "SP_M--91.05R 0"
+[[ $(row 13) == "1991/06/12-------06:30          385.25    386.00    384.50    1200"* ]] ||
+  fail "the record picked on the chart: $(row 13)"
+[[ $(row 14) == "1991/06/12       06:35"* ]] || fail "the record after it: $(row 14)"
+keys Escape
 wait_row 3 "SELECT RAW DATA TO EDIT"
 wait_for "Quit"
 keys q; wait_for "Raw data"
