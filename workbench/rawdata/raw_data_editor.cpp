@@ -3,16 +3,16 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
+#include <memory>
 #include <optional>
 
-#include "platform/graphics/graphics_text_device.hpp"
 #include "platform/kit/bounce_menu.hpp"
 #include "platform/kit/prompts.hpp"
 #include "runtime/formats/names.hpp"
 #include "runtime/formats/record_file.hpp"
+#include "workbench/chart/chart_console.hpp"
+#include "workbench/chart/do_chart.hpp"
 #include "workbench/chart/raw_view.hpp"
-#include "workbench/common/settings_files.hpp"
 #include "workbench/rawdata/raw_file_chooser.hpp"
 #include "workbench/rawdata/raw_records.hpp"
 #include "workbench/rawdata/raw_screen.hpp"
@@ -29,7 +29,6 @@ using formats::RecordFile;
 constexpr std::string_view kYearPrompt = "ENTER NEW RAW YEAR ie.\"1991\" >> ";
 constexpr std::string_view kNamePrompt = "ENTER NEW RAW DATA FILE NAME ";
 constexpr int kYearDigits = 4;
-constexpr int kExitChartError = 8;
 
 const std::array<std::string, 2> kMenuTitles = {"SELECT", "RAW DATA EDIT"};
 const std::array<std::string, 5> kMenuItems = {"Create NEW data file", "View built market file",
@@ -187,30 +186,25 @@ class RawDataEditor {
         }
     }
 
-    // The file as a chart until Esc, on the graphics screen with standard output drawn there:
-    // the record number under the cross-hairs, or nothing for an empty file.
+    // The file as a chart until Esc, in the chart window with the chart's texts there: the
+    // record number under the cross-hairs, or nothing for an empty file. A file the chart
+    // cannot find is the chart's fatal error, which ends the program.
     OrFatal<std::optional<std::int32_t>> showInRawView(std::string_view name,
                                                        chart::RawSource source) {
-        chart::ChartLevel level{session_.level, settings_, session_.chartList};
-        chart::ChartState state;
-        graphics::GraphicsTextDevice standardOutput(devices_.graphics.canvas());
-        standardOutput.routeToGraphics();
-        chart::ChartEngine engine({devices_.graphics, devices_.speaker, std::cout}, level, state);
-        auto number = chart::rawView(engine, name, source);
-        standardOutput.routeToConsole();
-        if (number) {
-            return *number;
+        chart::WorkbenchChartConsole chartConsole(devices_.console, devices_.graphics);
+        auto run = std::make_unique<chart::ChartRun>(  // its buffers are large
+            chart::DoChartDevices{devices_.graphics, devices_.speaker, devices_.programs,
+                                  devices_.notices, chartConsole},
+            session_.level);
+        run->level().settings = settings_;
+        run->level().list = session_.chartList;
+        // Standard output is the chart screen's while the raw view shows it.
+        run->setUpScreen();
+        auto number = chart::rawView(run->engine(), name, source);
+        if (!number) {
+            return std::unexpected(run->stop(number.error()));
         }
-        devices_.graphics.restoreText();
-        if (number.error().ioError) {
-            return std::unexpected(*number.error().ioError);
-        }
-        // The chart's fatal error: the program ends, as a chart that cannot find its data does.
-        if (auto stored = writeCurrentLevel(session_.level, devices_.notices); !stored) {
-            return std::unexpected(stored.error());
-        }
-        return std::unexpected(
-            Fatal{kExitChartError, "FILE NOT FOUND FOR " + state.lastPath + ","});
+        return *number;
     }
 
     Devices& devices_;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/kit/prompts.hpp"
+#include "workbench/chart/chart_console.hpp"
 #include "workbench/chart/raw_view.hpp"
 #include "workbench/rawdata/raw_screen.hpp"
 #include "workbench/rawdata/raw_test_fixture.hpp"
@@ -263,7 +265,7 @@ TEST_F(RawDataEditorTest, EscInThePickerOrNoToTheQuestionPicksNothing) {
     EXPECT_TRUE(w.graphics.textLog().empty());
 }
 
-TEST_F(RawDataEditorTest, AFileGoneBeforeTheRawViewEndsTheProgramWithExitCode8) {
+TEST_F(RawDataEditorTest, AFileGoneBeforeTheRawViewIsTheChartsFatalErrorWithExitCode8) {
     writeNumbered(kName, 3);
     // The file goes while the question is asked.
     w.console.setIdleHook([&] {
@@ -275,11 +277,28 @@ TEST_F(RawDataEditorTest, AFileGoneBeforeTheRawViewEndsTheProgramWithExitCode8) 
     keys({keys::Enter});
     w.console.pushIdleSecond();
     keys({keys::Enter});
+    keys({keys::Enter});  // to the fatal error's prompt
     const auto done = run();
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().exitCode, 8);
-    EXPECT_EQ(done.error().line, "FILE NOT FOUND FOR " + raw.file(kName) + ",");
+    EXPECT_EQ(done.error().line, "") << "its lines are on the screen already";
     EXPECT_TRUE(graphicsDrew(chart::kNoRawData));
+    // The line the fatal error writes in white from (100, 30), drawn piece by piece.
+    const auto& texts = w.graphics.textLog();
+    const auto from = std::find_if(texts.begin(), texts.end(), [](const auto& t) {
+        return t.x == 100 && t.y == 30 && t.color == 15;
+    });
+    std::string fileLine;
+    for (auto t = from; t != texts.end(); ++t) {
+        fileLine += t->color == 15 ? t->text : "";
+    }
+    EXPECT_EQ(fileLine, "FILE NOT FOUND FOR " + raw.file(kName) + ",");
+    bool prompt = false;
+    for (int r = 1; r <= 25; ++r) {
+        prompt |= rowHolds(r, chart::kPressEnter);
+    }
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(w.console.pendingInput(), 0u) << "Enter was read";
     EXPECT_FALSE(w.graphics.inGraphics());
     EXPECT_EQ(work.read("ORLESET.SET"), std::vector<std::uint8_t>{1});
 }

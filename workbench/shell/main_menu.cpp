@@ -1,11 +1,14 @@
 #include "workbench/shell/main_menu.hpp"
 
+#include "workbench/chart/chart_console.hpp"
+#include "workbench/chart/do_chart.hpp"
 #include "workbench/chartables/chart_list_screens.hpp"
 #include "workbench/chartables/chartable_sources_screen.hpp"
 #include "workbench/setup/setup_form.hpp"
 #include "workbench/shell/dos_shell.hpp"
 #include "workbench/common/outside_programs.hpp"
 #include "workbench/common/settings_files.hpp"
+#include "workbench/profitstats/profit_stats_screen.hpp"
 #include "workbench/rawdata/raw_data_editor.hpp"
 #include "workbench/shell/startup.hpp"
 
@@ -18,15 +21,15 @@ using console::Colors;
 constexpr Colors kScreenColors{formats::WHITE, formats::BLACK};
 constexpr Colors kBannerColors{formats::GREEN, formats::BLACK};
 constexpr std::string_view kReturnName = "ORLENTA";
-constexpr std::string_view kNotBuilt = "THIS PICK IS NOT AVAILABLE IN THIS VERSION - PRESS ANY KEY";
-
-// A pick whose screen this version does not have: said so, and nothing else happens.
-void notAvailable(Devices& devices) {
-    devices.console.screen().clear(1, 24, 80, 24, kScreenColors);
-    devices.notices.centred(24, kNotBuilt, formats::YELLOW, formats::RED);
-    devices.notices.beep();
-    devices.console.waitKey();
-    devices.console.flushTypeAhead();
+// Do chart in the chart window, with the terminal as the chart's console. The terminal
+// shows the cleared text screen meanwhile, without the status line's clock.
+OrFatal<void> showChart(Devices& devices, Session& session) {
+    devices.console.setIdleHook({});
+    chart::WorkbenchChartConsole chartConsole(devices.console, devices.graphics);
+    chart::WaitForEscape browsing(devices.console, devices.graphics);
+    return chart::doChart({devices.graphics, devices.speaker, devices.programs, devices.notices,
+                           chartConsole},
+                          session.level, browsing, session.chartList);
 }
 
 }  // namespace
@@ -141,9 +144,16 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 }
                 break;
             }
-            case MenuPick::ProfitStats:
             case MenuPick::DoChart:
-                notAvailable(devices);
+                if (auto ok = showChart(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
+            case MenuPick::ProfitStats:
+                screen.setCursorVisible(false);
+                if (auto ok = runProfitStats(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
                 break;
             case MenuPick::None:
                 break;
