@@ -92,23 +92,29 @@ wait_for "Quit"
 # Edit existing data file: the file as a chart in the X window; Esc there, with the cross-hairs
 # where the chart puts them (the middle, left of the three bars at the right end), lands on
 # the first record.
-keys e; wait_for "PRESS SPACE BAR FOR MORE DETAIL"
-wait_for "SP_M--91.05R"
-keys Enter; wait_for "YOU CHOSE FILE ---( SP_M--91.05R )--- ARE YOU SURE? Y"
-keys Enter
-for _ in $(seq 40); do
-  row 23 | grep -qF '"F10" TO SAVE AND EXIT' && break
-  escape_in_window || fail "no key could be sent to the X display"
-  sleep 0.3
-done
-wait_row 23 '"F10" TO SAVE AND EXIT'
-wait_row 2 "SP_M--91.05R 0"
-[[ $(row 13) == "1991/06/12-------06:30          385.25    386.00    384.50    1200"* ]] ||
-  fail "the record picked on the chart: $(row 13)"
-[[ $(row 14) == "1991/06/12       06:35"* ]] || fail "the record after it: $(row 14)"
-keys Escape
-wait_row 3 "SELECT RAW DATA TO EDIT"
-wait_for "Quit"
+# The key goes to the window through the X test extension (Debian package libxtst6); without
+# it this part is left out.
+if python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXtst.so.6")' 2>/dev/null; then
+  keys e; wait_for "PRESS SPACE BAR FOR MORE DETAIL"
+  wait_for "SP_M--91.05R"
+  keys Enter; wait_for "YOU CHOSE FILE ---( SP_M--91.05R )--- ARE YOU SURE? Y"
+  keys Enter
+  for _ in $(seq 40); do
+    row 23 | grep -qF '"F10" TO SAVE AND EXIT' && break
+    escape_in_window || fail "no key could be sent to the X display"
+    sleep 0.3
+  done
+  wait_row 23 '"F10" TO SAVE AND EXIT'
+  wait_row 2 "SP_M--91.05R 0"
+  [[ $(row 13) == "1991/06/12-------06:30          385.25    386.00    384.50    1200"* ]] ||
+    fail "the record picked on the chart: $(row 13)"
+  [[ $(row 14) == "1991/06/12       06:35"* ]] || fail "the record after it: $(row 14)"
+  keys Escape
+  wait_row 3 "SELECT RAW DATA TO EDIT"
+  wait_for "Quit"
+else
+  echo "libXtst is not installed: the chart window part is left out"
+fi
 keys q; wait_for "Raw data"
 keys Left Left; wait_for "Dos Shell"; keys q
 for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.05; done

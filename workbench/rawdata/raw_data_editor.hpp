@@ -9,7 +9,8 @@
 namespace workbench {
 
 // Runs until Quit or Esc in its menu; the screen is then cleared and the type-ahead flushed.
-// Ends early only with what ends the program: a file the chart of the raw view cannot find.
+// Ends early only with what ends the program: a file the raw view cannot find is the chart's
+// fatal error (its lines and the Enter prompt are behind when it returns, exit code 8).
 OrFatal<void> runRawDataEditor(Devices& devices, const Session& session);
 
 }  // namespace workbench
