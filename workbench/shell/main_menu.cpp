@@ -27,9 +27,9 @@ OrFatal<void> showChart(Devices& devices, Session& session) {
     devices.console.setIdleHook({});
     chart::WorkbenchChartConsole chartConsole(devices.console, devices.graphics);
     chart::WaitForEscape browsing(devices.console, devices.graphics);
-    return chart::doChart({devices.graphics, devices.speaker, devices.programs, devices.notices,
-                           chartConsole},
-                          session.level, browsing, session.chartList);
+    return chart::doChart(
+        {devices.graphics, devices.speaker, devices.programs, devices.notices, chartConsole},
+        session.level, browsing, session.chartList);
 }
 
 }  // namespace
