@@ -130,6 +130,9 @@ inline int minutesOf(const Stamp& stamp) {
     return digits(key >> 16) * 60 + digits(key & 0xFFFF);
 }
 
+// The last year a stamp can hold.
+inline constexpr int kLastYear = 9999;
+
 // The latest time of day a stamp can hold: 99 hours and 59 minutes.
 inline constexpr int kLatestMinute = 99 * 60 + 59;
 

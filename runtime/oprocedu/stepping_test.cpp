@@ -157,6 +157,71 @@ TEST_F(MarketSteppingTest, EndDateEndsTheRunWithDataLeft) {
     EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--91.05M")), steps("19910102", 935, 1600));
 }
 
+// The market sample's loop, given up after `limit` steps: a run that never ends fails the
+// test instead of hanging it.
+std::optional<Halt> runMarketAtMost(Runtime& runtime, int limit) {
+    if (auto halt = runtime.howtochart(1, 4, "SP_M---P.05M")) {
+        return *halt;
+    }
+    if (auto halt = runtime.openrawstockfile(1, "SP_M--")) {
+        return *halt;
+    }
+    for (int step = 0; step < limit; ++step) {
+        if (auto halt = runtime.readrawstockfile(1)) {
+            return *halt;
+        }
+        if (auto halt = runtime.writechartdatafile()) {
+            return *halt;
+        }
+        if (auto halt = runtime.nexttime()) {
+            return *halt;
+        }
+        if (runtime.alldone()) {
+            return runtime.done();
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(MarketSteppingTest, MarketEndTimeNoClockReachesStillEndsEachDay) {
+    // "9999" and letters typed through the number picture compare above every time a stamp
+    // can hold: the day ends at the latest one, 99:55 with five-minute steps.
+    for (const char* end : {"9999", "EEEE"}) {
+        SCOPED_TRACE(end);
+        Level level;
+        level.end = "19910103";
+        level.marketEnd = end;
+        setLevel(level);
+        work.writeRaw("SP_M--91.05R",
+                      dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555));
+        Runtime fresh;
+        const auto halt = runMarketAtMost(fresh, 10000);
+        ASSERT_TRUE(halt) << "the run never ended";
+        EXPECT_EQ(halt->exitCode, 4) << halt->message;
+        const auto stamps = testing::stampsOf(work.readMarket("SP_M--91.05M"));
+        const std::size_t secondDay = (99 * 60 + 55 - (9 * 60 + 35)) / 5 + 1;
+        ASSERT_EQ(stamps.size(), secondDay + steps("19910103", 930, 1555).size());
+        EXPECT_EQ(stamps.front(), "199101020935");
+        EXPECT_EQ(stamps[secondDay - 1], "199101029955");
+        EXPECT_EQ(stamps[secondDay], "199101030930");
+    }
+}
+
+TEST_F(MarketSteppingTest, LastDayAStampCanHoldEndsTheRun) {
+    Level level;
+    level.start = "99991230";
+    level.end = "99991231";
+    setLevel(level);
+    // The data stops before the end date, so the clock runs on past the last day: the year
+    // after 9999 cannot be stepped into.
+    work.writeRaw("SP_M--99.05R", dayOfQuotes("99991230", 930, 1555));
+    const auto halt = runMarketAtMost(runtime, 10000);
+    ASSERT_TRUE(halt) << "the run never ended";
+    EXPECT_EQ(halt->exitCode, 4) << halt->message;
+    EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--99.05M")), steps("99991230", 935, 1600));
+    EXPECT_FALSE(work.exists("chart/SP_M--00.05M"));
+}
+
 TEST_F(MarketSteppingTest, MarketChartableMayNotOpenMarketOrIndicatorFiles) {
     work.writeRaw("SP_M--91.05R", dayOfQuotes("19910102", 930, 1555));
     ASSERT_FALSE(runtime.howtochart(1, 4, "SP_M---P.05M"));
