@@ -157,6 +157,7 @@ class Runtime {
     // Set-up and output (setup.cpp).
     Outcome readSettings();
     Outcome findSlot(std::string_view datafilename);
+    Outcome checkDateWindow() const;
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
     void closeOutputs();
