@@ -62,15 +62,18 @@ Outcome Runtime::createOutputYearFile() {
     return readMarketAt(0, MarketClock::Follows);
 }
 
-void Runtime::closeOutputs() {
-    if (marketInput_) {
-        (void)marketInput_->close();
-        marketInput_.reset();
-    }
+// The last records of a year go to disk here: a failure (a full disk) ends the run, or a
+// truncated year file would pass for a complete build.
+Outcome Runtime::closeOutputs() {
+    marketInput_.reset();  // read only: nothing of ours to lose
     if (output_) {
-        (void)output_->close();
+        auto closed = output_->close();
         output_.reset();
+        if (!closed) {
+            return runError(closed.error(), kWriteError);
+        }
     }
+    return std::nullopt;
 }
 
 Outcome Runtime::writeMarketRecord() {

@@ -160,7 +160,7 @@ class Runtime {
     Outcome checkDateWindow() const;
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
-    void closeOutputs();
+    Outcome closeOutputs();
     Outcome writeChartData();  // writechartdatafile, all cases
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);

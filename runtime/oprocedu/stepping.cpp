@@ -201,7 +201,9 @@ Outcome Runtime::advanceClock() {
     }
     const bool ended = allRawEnded();
     if (current_.yearKey() > yearKey_ || ended) {
-        closeOutputs();
+        if (auto halt = closeOutputs()) {
+            return halt;
+        }
         setYear(ended ? numberAt(yearText_, 0, 4) + 1 : numberAt(current_.year(), 0, 4));
         current_ = makeStamp(yearText_, "01010001");
         // A year past 9999 would not fit the stamp's four digits, and its cut text would
@@ -231,7 +233,9 @@ Outcome Runtime::advanceAlongMarket() {
         return std::nullopt;
     }
     newYear_ = true;
-    closeOutputs();
+    if (auto halt = closeOutputs()) {
+        return halt;
+    }
     for (;;) {
         if (!(std::string_view(yearText_) < std::string_view(endYear_))) {
             complete_ = true;

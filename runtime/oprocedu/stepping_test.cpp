@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/oprocedu/test_fixture.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace oprocedu {
 namespace {
@@ -133,6 +134,22 @@ TEST_F(MarketSteppingTest, NewYearReopensTheRawInputAndRestartsTheOutput) {
     EXPECT_EQ(testing::stampsOf(market92),
               steps("19920102", 930, 1600) + steps("19920103", 930, 1555));
     EXPECT_EQ(market92[0].last, 20000 + 9 * 60 + 30);
+}
+
+TEST_F(MarketSteppingTest, DiskFullAtTheYearChangeFailsTheRun) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920102";
+    setLevel(level);
+    work.writeRaw("SP_M--91.05R",
+                  dayOfQuotes("19911230", 930, 1555) + dayOfQuotes("19911231", 930, 1555));
+    work.writeRaw("SP_M--92.05R", dayOfQuotes("19920102", 930, 940));
+    // The 91 file's last records go to disk when it is closed at the year change; the 92
+    // file would fit.
+    const testsupport::FileSizeLimit diskFull(4096);
+    const Halt halt = run();
+    EXPECT_EQ(halt.exitCode, kWriteError) << halt.message;
+    EXPECT_NE(halt.message.find("SP_M--91.05M"), std::string::npos) << halt.message;
 }
 
 TEST_F(MarketSteppingTest, MissingRawYearIsSkipped) {
