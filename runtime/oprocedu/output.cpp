@@ -24,8 +24,10 @@ Outcome Runtime::createOutputYearFile() {
     *market_ = oprocedu_market{};
     indicator_->color = kYellow;
 
-    // Written over in place: a rebuild costs the system far less than truncating first. The
-    // old records past the new ones go when the file is closed or the program ends (flushAll).
+    // Written over in place under a temporary name: a rebuild costs the system far less than
+    // truncating first. The file is back under its name, holding this run's records only,
+    // once it is closed or the program ends (flushAll); a killed build leaves no year file of
+    // that name rather than one whose tail is the previous build's.
     const std::string path = destination(datafilename_);
     const ChartType type = chartType();
     if (type == ChartType::Market) {

@@ -1,6 +1,10 @@
 // Market chartables: the time grid, the alignment of the raw data to it, year changes.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "runtime/oprocedu/test_fixture.hpp"
 #include "tests/support/file_size_limit.hpp"
@@ -150,6 +154,48 @@ TEST_F(MarketSteppingTest, DiskFullAtTheYearChangeFailsTheRun) {
     const Halt halt = run();
     EXPECT_EQ(halt.exitCode, kWriteError) << halt.message;
     EXPECT_NE(halt.message.find("SP_M--91.05M"), std::string::npos) << halt.message;
+}
+
+TEST_F(MarketSteppingTest, BuildKilledMidYearLeavesNoRecordOfThePreviousBuild) {
+    // The previous build covered far more steps than this one gets through before the kill.
+    std::vector<Quote> previous(40000, Quote{"199001010000", 1});
+    work.writeMarket("SP_M--91.05M", previous);
+    std::vector<Quote> quotes;
+    for (int day = 2; day <= 31; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "199101%02d", day);
+        quotes = quotes + dayOfQuotes(date, 930, 1555);
+    }
+    work.writeRaw("SP_M--91.05R", quotes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Runtime killed;
+        if (!killed.howtochart(1, 4, "SP_M---P.05M") && !killed.openrawstockfile(1, "SP_M--")) {
+            for (int step = 0; step < 1800; ++step) {  // 66 kB of records, some on disk
+                if (killed.readrawstockfile(1) || killed.writechartdatafile() ||
+                    killed.nexttime()) {
+                    break;
+                }
+            }
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (work.exists("chart/SP_M--91.05M")) {
+        for (const auto& record : work.readMarket("SP_M--91.05M")) {
+            ASSERT_EQ(record.timestamp.str().substr(0, 6), "199101");
+        }
+    }
+    // The next build is complete and whole.
+    EXPECT_EQ(run().exitCode, 4);
+    const auto market = work.readMarket("SP_M--91.05M");
+    // 0935..1600 on the 2nd, 0930..1600 on the 28 days after, 0930..1555 on the end date.
+    EXPECT_EQ(market.size(), 78u + 28 * 79 + 78);
+    EXPECT_EQ(market.back().timestamp, "199101311555");
+    EXPECT_FALSE(work.exists("chart/SP_M--91.05M.TMP"));
 }
 
 TEST_F(MarketSteppingTest, MissingRawYearIsSkipped) {
