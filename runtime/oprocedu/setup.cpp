@@ -1,5 +1,7 @@
 // Howtochart: the level's settings, the list slot, the rebuild-state bytes, the first step.
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "runtime/formats/names.hpp"
@@ -30,7 +32,14 @@ Outcome readRecord(formats::RecordFile& file, std::int64_t k, Bytes& bytes) {
 
 }  // namespace
 
-Runtime::Runtime() = default;
+Runtime::Runtime()
+    : warn_([](std::string_view line) {
+          // Straight to the descriptor: the chartable's own start-up code sets up no C++
+          // streams, and a line must not wait in a buffer for an end that may not come.
+          std::string text(line);
+          text += '\n';
+          (void)!::write(STDERR_FILENO, text.data(), text.size());
+      }) {}
 
 void Runtime::bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata) {
     market_ = marketdata;

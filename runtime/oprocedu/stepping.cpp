@@ -126,7 +126,7 @@ Outcome Runtime::alignRawInputs() {
         do {
             if (input.position < input.file->count() && !input.ended) {
                 if (direct) {
-                    auto record = input.record(tolerance_);
+                    auto record = input.record(tolerance_, warn_);
                     if (!record) {
                         keepLastRead();
                         return runError(record.error(), kReadError);

@@ -198,6 +198,54 @@ TEST_F(MarketSteppingTest, BuildKilledMidYearLeavesNoRecordOfThePreviousBuild) {
     EXPECT_FALSE(work.exists("chart/SP_M--91.05M.TMP"));
 }
 
+TEST_F(MarketSteppingTest, DamagedRawRecordIsSkippedWithALineAndTheRestOfTheYearIsBuilt) {
+    const auto good = dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555);
+    // The market file built from the raw quotes as given, and the lines about them.
+    const auto build = [&](const std::vector<Quote>& quotes) {
+        work.writeRaw("SP_M--91.05R", quotes);
+        Runtime fresh;
+        std::vector<std::string> lines;
+        fresh.setWarnings([&](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_EQ(testing::runMarketChartable(fresh).exitCode, 4);
+        return std::pair{work.dir().read("chart/SP_M--91.05M"), lines};
+    };
+    struct Case {
+        std::size_t at;
+        std::string stamp;
+        std::string shown;  // in the line
+    } cases[] = {
+        {40, "199901021250", "199901021250"},  // the year's digit flipped: a later year
+        {40, "198101021250", "198101021250"},  // an earlier year
+        {90, "1991010310O0", "1991010310O0"},  // a letter for a digit
+        {90, "19910103110", "19910103110"},    // a digit short
+        {90, "", ""},                          // no stamp at all
+        {90, "1991010311\x1b" "5", "1991010311\\x1B5"},
+        {0, "199A01020930", "199A01020930"},   // the first record: the next one stands in
+        {155, "2991010315 5", "2991010315 5"},  // the last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.shown);
+        auto damaged = good;
+        damaged[c.at].stamp = c.stamp;
+        auto without = good;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(c.at));
+        const auto [expected, none] = build(without);
+        EXPECT_TRUE(none.empty());
+        const auto [built, lines] = build(damaged);
+        EXPECT_EQ(built, expected);
+        EXPECT_EQ(lines, std::vector<std::string>{"SKIPPED RECORD " + std::to_string(c.at) +
+                                                  " OF " + work.rawPath() +
+                                                  "SP_M--91.05R - BAD TIME STAMP -" + c.shown +
+                                                  "-"});
+    }
+    // The placeholder of a file the importer made is stepped over as it always was, silently.
+    const auto [expected, none] = build(good);
+    const auto [built, lines] = build(std::vector<Quote>{{"190001010001", 1, 2, 3, 4}} + good);
+    EXPECT_EQ(built, expected);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(MarketSteppingTest, MissingRawYearIsSkipped) {
     Level level;
     level.start = "19911230";
