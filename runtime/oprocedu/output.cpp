@@ -15,7 +15,7 @@ constexpr std::uint8_t kYellow = 14;
 
 Halt Runtime::realError(formats::Real6Error error, std::string_view what) const {
     return runError(error == formats::Real6Error::Overflow ? kRealOverflow : kInvalidReal,
-                    std::string(what) + " of " + std::string(current_.view()) + " in " +
+                    std::string(what) + " of " + printable(current_.view()) + " in " +
                         destination(datafilename_) + ": " + formats::describe(error));
 }
 

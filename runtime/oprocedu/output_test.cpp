@@ -267,6 +267,17 @@ TEST_F(IndicatorTest, MissingMarketFileFailsAtHowtochart) {
     EXPECT_EQ(work.readIndicator("MOVEAV91.05I"), (std::vector<IndicatorRecord>{{0, kYellow}}));
 }
 
+TEST_F(IndicatorTest, ValueOutOfRangeNamesAGarbageStampInPrintableCharacters) {
+    work.writeMarket("SP_M--91.05M", {{"1991\x1b[2J\x07" "093", 1}});
+    ASSERT_FALSE(runtime.howtochart(3, 4, "MOVEAV-P.05I"));
+    runtime.indicatordata().data = 1e39;
+    const auto halt = runtime.writechartdatafile();
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(halt->exitCode, kRealOverflow);
+    EXPECT_NE(halt->message.find("of 1991\\x1B[2J\\x07093 in"), std::string::npos)
+        << halt->message;
+}
+
 TEST_F(IndicatorTest, IndicatorShorterThanTheMarketIsAReadError) {
     work.writeMarket("SP_M--91.05M", dayOfQuotes("19910102", 935, 1600));
     work.writeIndicator("MOVEAV91.05I", {{1, kGreen}});
