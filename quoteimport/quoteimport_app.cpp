@@ -30,6 +30,10 @@ constexpr const char* kPressAnyKey =
 constexpr const char* kNoStockList = "HAY! HAY! HAY!,,, WHERE IS THE \"STOCKS.DAT\" FILE!!!";
 constexpr const char* kEmptyStockList = "!!! NO STOCKS LISTED IN THE \"STOCKS.DAT\" FILE !!!";
 constexpr const char* kTooManyStocks = "!!! MORE THAN 15 STOCKS IN THE \"STOCKS.DAT\" FILE !!!";
+constexpr const char* kBadStockName = "!!! BAD STOCK NAME \"";
+constexpr const char* kBadStockNameLine = "\" IN LINE ";
+constexpr const char* kBadStockNameRule =
+    " OF THE \"STOCKS.DAT\" FILE: 1 TO 6 LETTERS, DIGITS, \"_\" OR \"-\" !!!";
 constexpr const char* kUtilityFailed = "- !!! SOMETHING WRONG WITH EXTRACT OR CONVERT !!!";
 constexpr const char* kCantOpen = "CAN'T OPEN FILE -> ";
 constexpr const char* kCreated = "CREATED FILE \"";
@@ -52,6 +56,17 @@ class PrintedTrace : public MergeTrace {
   private:
     std::ostream& out_;
 };
+
+// A text as it may go to the terminal: any byte that is not printable as '?'.
+std::string shown(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            c = '?';
+        }
+    }
+    return out;
+}
 
 // Nothing when the file cannot be opened or read (a directory opens, but does not read).
 std::optional<std::string> readText(const std::string& path) {
@@ -188,6 +203,16 @@ int runQuoteImport(const std::vector<std::string>& args, const Settings& setting
     if (stocks.empty() || stocks.size() > kMaxStocks) {
         out << "\n" << (stocks.empty() ? kEmptyStockList : kTooManyStocks) << "\n";
         return 1;
+    }
+    // Every name is checked before any file is touched: a name such as "../X--" would have
+    // the raw data files written outside the working directory.
+    for (const StockEntry& stock : stocks) {
+        if (!isSafeStockName(stock.name)) {
+            out << "\n"
+                << kBadStockName << shown(stock.name) << kBadStockNameLine << stock.line
+                << kBadStockNameRule << "\n";
+            return 1;
+        }
     }
     for (std::size_t n = 0; n < stocks.size(); ++n) {
         out << "STOCKNUMBER= " << n + 1 << "\n";

@@ -129,6 +129,25 @@ TEST(QuoteImportCommands, EmptyOrOverlongStockListsAreRefused) {
     EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
 }
 
+TEST(QuoteImportCommands, StockNamesThatLeaveTheDirectoryAreRefusedBeforeAnyFileIsTouched) {
+    for (const char* name : {"../X--", "SUB/X-", "/TMP/X"}) {
+        SCOPED_TRACE(name);
+        testsupport::TempDir dir;
+        fs::create_directory(dir.file("SUB"));
+        dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n") + name + " 0630 1300\n");
+        dir.write("SP_M.LNK", std::string("S,3/4/91,7:00,1,1,1,1\nEND\n"));
+        const ImportRun r = runImport(dir, {"05"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.out.ends_with(std::string("\n!!! BAD STOCK NAME \"") + name +
+                                    "\" IN LINE 2 OF THE \"STOCKS.DAT\" FILE: 1 TO 6 LETTERS, "
+                                    "DIGITS, \"_\" OR \"-\" !!!\n"))
+            << r.out;
+        EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
+        EXPECT_FALSE(fs::exists(dir.file("SP_M--91.05R")));
+        EXPECT_TRUE(fs::is_empty(dir.file("SUB")));
+    }
+}
+
 TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {
     testsupport::TempDir dir;
     testsupport::WorkingDirectory here(dir.path());
