@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "quoteimport/command_interpreter.hpp"
 #include "quoteimport/converted_quotes.hpp"
@@ -88,12 +89,13 @@ std::optional<std::string> readText(const std::string& path) {
 class StockImport {
   public:
     StockImport(const StockEntry& stock, const Increment& increment, const Settings& settings,
-                std::ostream& out, Outside& outside)
+                std::ostream& out, Outside& outside, std::set<std::string>& replaced)
         : stock_(stock),
           increment_(increment),
           settings_(settings),
           out_(out),
           outside_(outside),
+          replaced_(replaced),
           extractFile_(stock.stripped + "." + increment.code + "M"),
           convertedFile_(stock.stripped + "." + increment.code + "T") {}
 
@@ -147,11 +149,15 @@ class StockImport {
                 return StockOutcome::FileError;
             }
             // In place of deleting the backup and renaming twice: the raw data file's name
-            // must never be without a file.
-            if (auto ok = replaceKeepingBackup(files); !ok) {
+            // must never be without a file. A file this run replaced already (quotes whose
+            // years go back and forth, a stock listed twice) keeps the backup made then: the
+            // backup of a run is the file as it was before the run.
+            const bool backupMade = replaced_.contains(files.raw);
+            if (auto ok = replaceKeepingBackup(files, backupMade); !ok) {
                 out_ << kFileError << ok.error() << " !!!\n";
                 return StockOutcome::FileError;
             }
+            replaced_.insert(files.raw);
             if (!pass->endedByNewYear) {
                 quotes->close();
                 interpreter(kInterpreter, " /C DEL " + convertedFile_);
@@ -173,6 +179,7 @@ class StockImport {
     const Settings& settings_;
     std::ostream& out_;
     Outside& outside_;
+    std::set<std::string>& replaced_;  // raw data files this run has replaced
     std::string extractFile_;
     std::string convertedFile_;
 };
@@ -214,9 +221,10 @@ int runQuoteImport(const std::vector<std::string>& args, const Settings& setting
             return 1;
         }
     }
+    std::set<std::string> replaced;
     for (std::size_t n = 0; n < stocks.size(); ++n) {
         out << "STOCKNUMBER= " << n + 1 << "\n";
-        StockImport stock(stocks[n], *increment, settings, out, outside);
+        StockImport stock(stocks[n], *increment, settings, out, outside, replaced);
         if (!stock.extractAndConvert()) {
             out << kUtilityFailed << "\n";
             return 1;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "quoteimport/command_interpreter.hpp"
+#include "runtime/formats/quote_record.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace quoteimport {
@@ -145,6 +146,33 @@ TEST(QuoteImportCommands, StockNamesThatLeaveTheDirectoryAreRefusedBeforeAnyFile
         EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
         EXPECT_FALSE(fs::exists(dir.file("SP_M--91.05R")));
         EXPECT_TRUE(fs::is_empty(dir.file("SUB")));
+    }
+}
+
+TEST(QuoteImportCommands, BackupOfARunIsTheFileAsItWasBeforeTheRun) {
+    struct Case {
+        const char* list;
+        const char* quotes;  // the converted file: years back and forth, or one year
+    } cases[] = {
+        {"SP_M-- 0630 1300\n",
+         "S,3/4/92,7:00,1,1,1,1\nS,3/4/91,7:00,1,1,1,1\nS,3/5/92,7:00,1,1,1,1\nEND\n"},
+        {"SP_M-- 0630 1300\nSP_M-- 0630 1300\n", "S,3/5/92,7:00,1,1,1,1\nEND\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        SCOPED_TRACE(c.quotes);
+        testsupport::TempDir dir;
+        dir.write("STOCKS.DAT", std::string(c.list));
+        dir.write("SP_M.LNK", std::string(c.quotes));
+        const auto before = formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}
+                                .encode()
+                                .value();
+        dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
+        const ImportRun r = runImport(dir, {"05"});
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(dir.read("SP_M--92.OLD"), std::vector<std::uint8_t>(before.begin(), before.end()));
+        EXPECT_EQ(dir.read("SP_M--92.05R").size() % 37, 0u);
+        EXPECT_GT(dir.read("SP_M--92.05R").size(), 37u);
     }
 }
 
