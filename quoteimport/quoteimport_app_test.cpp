@@ -176,6 +176,24 @@ TEST(QuoteImportCommands, BackupOfARunIsTheFileAsItWasBeforeTheRun) {
     }
 }
 
+TEST(QuoteImportCommands, QuotesOutOfTimeOrderAreRefusedAndTheRawFileIsLeftAsItWas) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n"));
+    dir.write("SP_M.LNK", std::string("S,3/5/92,7:00,1,1,1,1\nS,3/4/92,7:00,2,2,2,2\n"
+                                      "S,3/6/92,7:00,3,3,3,3\nEND\n"));
+    const auto before =
+        formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}.encode().value();
+    dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
+    const ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.ends_with("!!! FILE ERROR: SP_M.05T line 2: quote 199203040700 is earlier "
+                                "than the quote before it; SP_M--92.05R is left as it was !!!\n"))
+        << r.out;
+    EXPECT_EQ(dir.read("SP_M--92.05R"), std::vector<std::uint8_t>(before.begin(), before.end()));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--92.TMP")));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--92.OLD")));
+}
+
 TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {
     testsupport::TempDir dir;
     testsupport::WorkingDirectory here(dir.path());

@@ -132,9 +132,15 @@ std::expected<PassResult, std::string> mergeToTemporary(const PassFiles& files, 
     if (result && !closed) {
         result = std::unexpected(closed.error());
     }
-    if (!result) {
+    if (!result || result->outOfOrder) {
         std::error_code ignored;
         fs::remove(files.temp, ignored);
+        if (result) {
+            return std::unexpected(quotes.where() + ": quote " +
+                                   std::string(stampOf(quotes.current())) +
+                                   " is earlier than the quote before it; " + files.raw +
+                                   " is left as it was");
+        }
         return std::unexpected(result.error().message());
     }
     return *result;

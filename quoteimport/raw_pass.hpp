@@ -24,6 +24,7 @@ PassFiles passFiles(std::string_view directory, std::string_view stockName, int 
 
 // Merges the cursor's quotes of one year into a fresh temporary file. A missing raw data file
 // is first created holding the placeholder record. The raw data file itself is not changed.
+// Quotes out of time order fail the pass (the message names where), leaving no temporary file.
 std::expected<PassResult, std::string> mergeToTemporary(const PassFiles& files, QuoteCursor& quotes,
                                                         const TimeWindow& window,
                                                         MergeTrace* trace = nullptr);
