@@ -192,6 +192,17 @@ TEST(CsvImport, ExistingRecordsStayAndThePreviousFileBecomesTheBackup) {
     EXPECT_EQ(merged[1], old);
     expectRecord(merged[2], "201901020940", 1.5, 2, 1, 20);
     EXPECT_EQ(dir.read("SPY---19.OLD"), before);
+
+    // The same bars again change nothing: the file and its backup stay as they are.
+    const auto merged19 = dir.read("SPY---19.05R");
+    const auto again = import({"--stock", "SPY", "--increment", "05", "--stamps", "end", "--dir",
+                               dir.prefix(), dir.file("end.csv")});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, "UNCHANGED FILE \"" + dir.prefix() +
+                             "SPY---19.05R\": 3 RECORDS, 0 NEW, 3 ALREADY THERE\n");
+    EXPECT_EQ(dir.read("SPY---19.05R"), merged19);
+    EXPECT_EQ(dir.read("SPY---19.OLD"), before);
+    EXPECT_FALSE(fs::exists(dir.file("SPY---19.TMP")));
 }
 
 TEST(CsvImport, CommandLine) {
