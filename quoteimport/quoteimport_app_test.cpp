@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "quoteimport/command_interpreter.hpp"
 #include "runtime/formats/quote_record.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace quoteimport {
@@ -192,6 +194,50 @@ TEST(QuoteImportCommands, QuotesOutOfTimeOrderAreRefusedAndTheRawFileIsLeftAsItW
     EXPECT_EQ(dir.read("SP_M--92.05R"), std::vector<std::uint8_t>(before.begin(), before.end()));
     EXPECT_FALSE(fs::exists(dir.file("SP_M--92.TMP")));
     EXPECT_FALSE(fs::exists(dir.file("SP_M--92.OLD")));
+}
+
+std::vector<std::uint8_t> rawRecords(int count) {
+    std::vector<std::uint8_t> bytes;
+    for (int k = 0; k < count; ++k) {
+        char stamp[16];
+        std::snprintf(stamp, sizeof stamp, "1991010%d%02d%02d", 2 + k / 60, 10 + k % 60 / 60,
+                      k % 60);
+        const auto r = formats::QuoteRecord{formats::PString<12>(stamp), 1, 2, 0.5, 3}.encode();
+        bytes.insert(bytes.end(), r->begin(), r->end());
+    }
+    return bytes;
+}
+
+TEST(QuoteImportCommands, DiskFullDuringAMergeLeavesTheRawFileAsItWas) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));
+    dir.write("SP_M.LNK", std::string("S,1/2/91,23:00,1,1,1,1\nEND\n"));
+    const auto before = rawRecords(200);  // 7400 bytes
+    dir.write("SP_M--91.05R", before);
+    ImportRun r;
+    {
+        const testsupport::FileSizeLimit diskFull(4096);
+        r = runImport(dir, {"05"});
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("!!! FILE ERROR: SP_M--91.TMP: File too large !!!"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(dir.read("SP_M--91.05R"), before);
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--91.TMP")));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--91.OLD")));
+}
+
+TEST(QuoteImportCommands, RawFileWithAPartialLastRecordMergesItsWholeRecords) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));
+    dir.write("SP_M.LNK", std::string("S,1/2/91,23:00,1,1,1,1\nEND\n"));
+    auto before = rawRecords(3);
+    before.insert(before.end(), 36, 0x41);  // a record cut one byte short
+    dir.write("SP_M--91.05R", before);
+    const ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(dir.read("SP_M--91.05R").size(), 4u * 37);
+    EXPECT_EQ(dir.read("SP_M--91.OLD"), before);  // the cut bytes are kept there
 }
 
 TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {
