@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(graphics::keysForKeyDown(key, modifiers));
     // The key codes SDL really sends are small or carry the scan-code mask: try both.
     check(graphics::keysForKeyDown(key & 0x400001FF, modifiers));
-    check(graphics::keysForText(std::string_view(reinterpret_cast<const char*>(data + 6),
-                                                 size - 6)));
+    check(
+        graphics::keysForText(std::string_view(reinterpret_cast<const char*>(data + 6), size - 6)));
     return 0;
 }

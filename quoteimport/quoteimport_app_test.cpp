@@ -166,13 +166,13 @@ TEST(QuoteImportCommands, BackupOfARunIsTheFileAsItWasBeforeTheRun) {
         testsupport::TempDir dir;
         dir.write("STOCKS.DAT", std::string(c.list));
         dir.write("SP_M.LNK", std::string(c.quotes));
-        const auto before = formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}
-                                .encode()
-                                .value();
+        const auto before =
+            formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}.encode().value();
         dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
         const ImportRun r = runImport(dir, {"05"});
         EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_EQ(dir.read("SP_M--92.OLD"), std::vector<std::uint8_t>(before.begin(), before.end()));
+        EXPECT_EQ(dir.read("SP_M--92.OLD"),
+                  std::vector<std::uint8_t>(before.begin(), before.end()));
         EXPECT_EQ(dir.read("SP_M--92.05R").size() % 37, 0u);
         EXPECT_GT(dir.read("SP_M--92.05R").size(), 37u);
     }
@@ -188,8 +188,9 @@ TEST(QuoteImportCommands, QuotesOutOfTimeOrderAreRefusedAndTheRawFileIsLeftAsItW
     dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
     const ImportRun r = runImport(dir, {"05"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.ends_with("!!! FILE ERROR: SP_M.05T line 2: quote 199203040700 is earlier "
-                                "than the quote before it; SP_M--92.05R is left as it was !!!\n"))
+    EXPECT_TRUE(
+        r.out.ends_with("!!! FILE ERROR: SP_M.05T line 2: quote 199203040700 is earlier "
+                        "than the quote before it; SP_M--92.05R is left as it was !!!\n"))
         << r.out;
     EXPECT_EQ(dir.read("SP_M--92.05R"), std::vector<std::uint8_t>(before.begin(), before.end()));
     EXPECT_FALSE(fs::exists(dir.file("SP_M--92.TMP")));
@@ -228,8 +229,8 @@ TEST(QuoteImportCommands, DiskFullDuringAMergeLeavesTheRawFileAsItWas) {
 
 TEST(QuoteImportCommands, RawFileCutInsideARecordMergesItsWholeRecords) {
     // No whole record, or three and a record cut at 1 byte or one byte short.
-    for (const auto& [records, tail] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{0, 36},
-                                       std::pair{3, 1}, std::pair{3, 36}}) {
+    for (const auto& [records, tail] :
+         {std::pair{0, 0}, std::pair{0, 1}, std::pair{0, 36}, std::pair{3, 1}, std::pair{3, 36}}) {
         SCOPED_TRACE(std::to_string(records) + " records and " + std::to_string(tail));
         testsupport::TempDir dir;
         dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));

@@ -33,7 +33,7 @@ TEST_F(ChartListFileTest, ARecordThatCannotBeReadEndsTheProgram) {
     // Two records for level 3; a file cut at 0 and 1 bytes, inside the first record and one
     // byte short of all six, for the level whose record is cut.
     for (const auto& [bytes, level] : {std::pair{2 * 286, 3}, std::pair{0, 1}, std::pair{1, 1},
-                                      std::pair{285, 1}, std::pair{1715, 6}}) {
+                                       std::pair{285, 1}, std::pair{1715, 6}}) {
         SCOPED_TRACE(bytes);
         dir.write("OCHRTLST.SET", std::vector<std::uint8_t>(std::size_t(bytes), 0));
         auto list = readChartList(level);
