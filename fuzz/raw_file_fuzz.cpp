@@ -40,7 +40,7 @@ void writeRecords(const fs::path& path, const std::vector<Bytes>& records) {
     }
 }
 
-// The working directory of every run, made once.
+// The working directory of every run, made once and removed at the end.
 const fs::path& workdir() {
     static const fs::path dir = [] {
         std::string pattern = (fs::temp_directory_path() / "rawfuzz-XXXXXX").string();
@@ -48,6 +48,14 @@ const fs::path& workdir() {
             fuzzing::broken("no temporary directory");
         }
         fs::current_path(pattern);
+        // Kept apart from the path object, which is gone when the handler runs.
+        static char made[256];
+        std::snprintf(made, sizeof made, "%s", pattern.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            fs::current_path(fs::temp_directory_path(), ignored);
+            fs::remove_all(made, ignored);
+        });
         const std::uint8_t level = 1;
         writeFile("ORLESET.SET", &level, 1);
         formats::ChartListRecord list{};
