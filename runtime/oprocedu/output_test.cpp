@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/oprocedu/test_fixture.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace oprocedu {
 namespace {
@@ -93,6 +94,20 @@ TEST_F(IndicatorTest, YearChangeReopensInputsAndRestartsTheOutput) {
             EXPECT_EQ(records[k], (IndicatorRecord{quotes[k].last, kRed})) << quotes[k].stamp;
         }
     }
+}
+
+TEST_F(IndicatorTest, DiskFullAtTheYearChangeFailsTheRun) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920103";
+    setLevel(level);
+    const auto q91 = dayOfQuotes("19911230", 935, 1600) + dayOfQuotes("19911231", 930, 1600);
+    work.writeMarket("SP_M--91.05M", q91);
+    work.writeMarket("SP_M--92.05M", dayOfQuotes("19920102", 930, 940));
+    const testsupport::FileSizeLimit diskFull(q91.size() * IndicatorRecord::kSize - 100);
+    const Halt halt = runPriceIndicator();
+    EXPECT_EQ(halt.exitCode, kWriteError) << halt.message;
+    EXPECT_NE(halt.message.find("MOVEAV91.05I"), std::string::npos) << halt.message;
 }
 
 TEST_F(IndicatorTest, EmptyMarketYearIsWalkedIntoTheNextYear) {
@@ -250,6 +265,55 @@ TEST_F(IndicatorTest, MissingMarketFileFailsAtHowtochart) {
     // for: that record is what the file holds when the program has ended.
     runtime.flushAll();
     EXPECT_EQ(work.readIndicator("MOVEAV91.05I"), (std::vector<IndicatorRecord>{{0, kYellow}}));
+}
+
+TEST_F(IndicatorTest, ValueOutOfRangeNamesAGarbageStampInPrintableCharacters) {
+    work.writeMarket("SP_M--91.05M", {{"1991\x1b[2J\x07"
+                                       "093",
+                                       1}});
+    ASSERT_FALSE(runtime.howtochart(3, 4, "MOVEAV-P.05I"));
+    runtime.indicatordata().data = 1e39;
+    const auto halt = runtime.writechartdatafile();
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(halt->exitCode, kRealOverflow);
+    EXPECT_NE(halt->message.find("of 1991\\x1B[2J\\x07093 in"), std::string::npos) << halt->message;
+}
+
+TEST_F(IndicatorTest, TruncatedMarketFileIsAReadErrorAndAPartialTailIsIgnored) {
+    const auto quotes = dayOfQuotes("19910102", 935, 1600);
+    work.writeMarket("SP_M--91.05M", quotes);
+    const auto whole = work.dir().read("chart/SP_M--91.05M");
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{36}}) {
+        SCOPED_TRACE(bytes);
+        work.dir().write("chart/SP_M--91.05M",
+                         std::vector<std::uint8_t>(whole.begin(), whole.begin() + bytes));
+        Runtime fresh;
+        const auto halt = fresh.howtochart(3, 4, "MOVEAV-P.05I");
+        ASSERT_TRUE(halt);
+        EXPECT_EQ(halt->exitCode, kReadError);
+        EXPECT_NE(halt->message.find("SP_M--91.05M"), std::string::npos) << halt->message;
+    }
+    auto cut = whole;
+    cut.insert(cut.end(), whole.begin(), whole.begin() + 36);
+    work.dir().write("chart/SP_M--91.05M", cut);
+    EXPECT_EQ(runPriceIndicator().exitCode, 4);
+    EXPECT_EQ(work.readIndicator("MOVEAV91.05I").size(), quotes.size());
+}
+
+TEST_F(IndicatorTest, TruncatedIndicatorInputIsAReadError) {
+    const auto quotes = dayOfQuotes("19910102", 935, 1600);
+    work.writeMarket("SP_M--91.05M", quotes);
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{6}}) {
+        SCOPED_TRACE(bytes);
+        work.dir().write("chart/MOVEAV91.05I", std::vector<std::uint8_t>(bytes, 0x41));
+        Runtime fresh;
+        ASSERT_FALSE(fresh.howtochart(3, 4, "COPY---P.05I"));
+        ASSERT_FALSE(fresh.openindicatorfile(1, "MOVEAV"));
+        const Halt halt =
+            testing::runLoop(fresh, [](Runtime& r) { return r.readindicatorfile(1); });
+        EXPECT_EQ(halt.exitCode, kReadError);
+        EXPECT_NE(halt.message.find("MOVEAV91.05I"), std::string::npos) << halt.message;
+    }
 }
 
 TEST_F(IndicatorTest, IndicatorShorterThanTheMarketIsAReadError) {

@@ -142,6 +142,44 @@ TEST_F(SetupTest, FailuresEndWithExitCode2AndTheirMessage) {
     }
 }
 
+TEST_F(SetupTest, DateWindowsTheClockCannotStepAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* start;
+        const char* end;
+        std::string message;  // empty: the window is accepted
+    } cases[] = {
+        {"20180101", "21171231", ""},  // a hundred years: 18..17, every name its own
+        {"20180101", "21180101", "BACK TEST WINDOW S/B 100 YEARS OR LESS NOT -20180101-21180101"},
+        {"20180101", "21191231", "BACK TEST WINDOW S/B 100 YEARS OR LESS NOT -20180101-21191231"},
+        {"19910612", "99991231", "BACK TEST WINDOW S/B 100 YEARS OR LESS NOT -19910612-99991231"},
+        {"1991E612", "19910912", "BACK TEST DAYS S/B YYYYMMDD NOT -1991E612-19910912"},
+        {"19910612", "1991091", "BACK TEST DAYS S/B YYYYMMDD NOT -19910612-1991091"},
+        {"19910612", "1991\x1b[2J", "BACK TEST DAYS S/B YYYYMMDD NOT -19910612-1991\\x1B[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        Level level;
+        level.start = c.start;
+        level.end = c.end;
+        work.writeSettings(level);
+        work.writeList({{19, "SP_M---P.05M"}});
+        std::filesystem::remove_all(work.dir().path() / "chart");
+        std::filesystem::create_directory(work.dir().path() / "chart");
+        const auto before = work.dir().read(work.rebuildFile());
+        Runtime r;
+        const auto halt = r.howtochart(1, 4, "SP_M---P.05M");
+        if (c.message.empty()) {
+            EXPECT_FALSE(halt) << halt->message;
+            continue;
+        }
+        ASSERT_TRUE(halt);
+        EXPECT_EQ(halt->exitCode, 2);
+        EXPECT_EQ(halt->message, c.message);
+        EXPECT_EQ(work.dir().read(work.rebuildFile()), before);
+        EXPECT_TRUE(std::filesystem::is_empty(work.dir().path() / "chart"));
+    }
+}
+
 TEST_F(SetupTest, FailureTextIsTheBannerThenTheMessage) {
     EXPECT_EQ(failureText("chartadjust S/B 0..4 NOT -7"),
               "\n BAD BUILD - HALT=2\n\nchartadjust S/B 0..4 NOT -7\n");
@@ -166,6 +204,56 @@ TEST_F(SetupTest, UnreadableSettingsEndWithARunTimeError) {
         EXPECT_NE(halt->exitCode, 4);
         EXPECT_EQ(halt->exitCode, kReadError);
     }
+}
+
+TEST_F(SetupTest, TruncatedFilesEndWithARunTimeErrorAndWriteNothing) {
+    // Each file at 0 and 1 bytes, a byte short of one record and a byte short of all of
+    // them; level 6 and the profit chartable (slot 20) need the last record of each.
+    struct Case {
+        const char* file;
+        std::size_t bytes;
+    } cases[] = {
+        {"ORLESET.SET", 0},     {"OSYSSET.SET", 0},  {"OSYSSET.SET", 1},  {"OSYSSET.SET", 229},
+        {"OSYSSET.SET", 1379},  {"OCHRTLST.SET", 0}, {"OCHRTLST.SET", 1}, {"OCHRTLST.SET", 285},
+        {"OCHRTLST.SET", 1715}, {"OCHRTRE6.SET", 0}, {"OCHRTRE6.SET", 1}, {"OCHRTRE6.SET", 19},
+        {"OCHRTRE6.SET", 399},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.bytes) + " bytes");
+        Level level;
+        level.number = 6;
+        work.writeSettings(level);
+        work.writeList({{19, "SP_M---P.05M"}, {20, "MPROF--P.05P"}});
+        const auto whole = work.dir().read(c.file);
+        ASSERT_GT(whole.size(), c.bytes);
+        work.dir().write(c.file, std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.bytes));
+        const auto rebuildBefore = work.dir().read("OCHRTRE6.SET");
+        Runtime r;
+        const auto halt = r.howtochart(3, 4, "MPROF--P.05P");
+        ASSERT_TRUE(halt);
+        EXPECT_EQ(halt->exitCode, kReadError) << halt->message;
+        EXPECT_NE(halt->message.find(c.file), std::string::npos) << halt->message;
+        EXPECT_EQ(work.dir().read("OCHRTRE6.SET"), rebuildBefore);
+        EXPECT_FALSE(work.exists("chart/MPROF-91.05P"));
+    }
+}
+
+TEST_F(SetupTest, CountBytesOf255ReadAsTheCapacityAndAPathWithNulsNamesNoFile) {
+    // Every count byte of level 1's record 255: dates and times still read as they are (they
+    // fill their fields), the paths take in the zeros past their text and name no file.
+    auto settings = work.dir().read("OSYSSET.SET");
+    for (const std::size_t at : {0, 21, 30, 39, 44, 49, 54, 59, 101, 143, 185, 188}) {
+        settings[at] = 255;
+    }
+    work.dir().write("OSYSSET.SET", settings);
+    const auto market = work.dir().read("chart/SP_M--91.05M");
+    const auto halt = runtime.howtochart(1, 4, "SP_M---P.05M");
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(halt->exitCode, kWriteError) << halt->message;
+    EXPECT_NE(halt->message.find(work.chartPath() + "\\x00\\x00"), std::string::npos)
+        << halt->message;
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), market);
+    EXPECT_FALSE(work.exists("chart/SP_M--91.05M.TMP"));
 }
 
 TEST_F(SetupTest, OutputBeforeHowtochartIsTheWrongFileType) {

@@ -1,6 +1,9 @@
 #include "workbench/common/chart_list_file.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -31,12 +34,19 @@ TEST_F(ChartListFileTest, MissingFileIsRewrittenWithSixEmptyRecords) {
 }
 
 TEST_F(ChartListFileTest, ARecordThatCannotBeReadEndsTheProgram) {
-    dir.write("OCHRTLST.SET", std::vector<std::uint8_t>(2 * 286, 0));
-    auto list = readChartList(3, notices);
-    ASSERT_FALSE(list);
-    EXPECT_EQ(list.error().exitCode, 2);
-    EXPECT_EQ(list.error().line, "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"");
-    EXPECT_EQ(dir.read("OCHRTLST.SET").size(), 572u) << "the bad file is left as it was";
+    // Two records for level 3; a file cut at 0 and 1 bytes, inside the first record and one
+    // byte short of all six, for the level whose record is cut.
+    for (const auto& [bytes, level] : {std::pair{2 * 286, 3}, std::pair{0, 1}, std::pair{1, 1},
+                                       std::pair{285, 1}, std::pair{1715, 6}}) {
+        SCOPED_TRACE(bytes);
+        dir.write("OCHRTLST.SET", std::vector<std::uint8_t>(std::size_t(bytes), 0));
+        auto list = readChartList(level, notices);
+        ASSERT_FALSE(list);
+        EXPECT_EQ(list.error().exitCode, 2);
+        EXPECT_EQ(list.error().line, "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"");
+        EXPECT_EQ(dir.read("OCHRTLST.SET").size(), std::size_t(bytes))
+            << "the bad file is left as it was";
+    }
 }
 
 TEST_F(ChartListFileTest, EditsWriteOnlyTheirLevelsRecord) {
@@ -91,6 +101,34 @@ TEST_F(ChartListFileTest, MissingChartablesAreDroppedEvenWhenNeighbours) {
     EXPECT_TRUE(back->entry(3).empty());
     EXPECT_EQ(back->entry(19), "SP_M---P.05M");
     EXPECT_TRUE(back->entry(20).empty());
+}
+
+TEST_F(ChartListFileTest, ChartablesDirectoryThatCannotBeReadDropsNothing) {
+    testsupport::TempDir chartables;
+    std::filesystem::create_directory(chartables.path() / "locked");
+    std::filesystem::permissions(chartables.path() / "locked", std::filesystem::perms::none);
+    const bool rootReadsAnyway = ::access((chartables.file("locked")).c_str(), R_OK) == 0;
+    ChartListRecord record = *readChartList(1, notices);
+    record.entry(1) = "A-----P.05I";
+    record.entry(19) = "SP_M---P.05M";
+    record.entry(20) = "MPROF--P.05P";
+    ASSERT_TRUE(writeChartList(1, record, notices));
+    std::vector<std::string> paths = {chartables.prefix() + "unmounted/", "/no/such/disk/"};
+    if (!rootReadsAnyway) {
+        paths.push_back(chartables.prefix() + "locked/");
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        notices.messages.clear();
+        ChartList list(1, record, notices);
+        ASSERT_TRUE(list.removeMissingChartables(path));
+        EXPECT_EQ(list.record().encode(), record.encode());
+        EXPECT_EQ(readChartList(1, notices)->encode(), record.encode());
+        ASSERT_EQ(notices.messages.size(), 1u);
+        EXPECT_EQ(notices.messages[0].row, 24);
+        EXPECT_EQ(notices.messages[0].text, "CAN'T READ CHARTABLES DIRECTORY - " + path);
+    }
+    std::filesystem::permissions(chartables.path() / "locked", std::filesystem::perms::owner_all);
 }
 
 }  // namespace
