@@ -107,6 +107,10 @@ int main() {
     }
     onTerminal.giveBack();
     if (!*result) {
+        // A fatal chart error has said everything on the screens already.
+        if (result->error().line.empty()) {
+            return result->error().exitCode;
+        }
         startLineAfterScreen(terminal.get());
         return workbench::report(result->error());
     }

@@ -290,7 +290,7 @@ OrStop<void> ChartBrowser::zoomSelection() {
         const double p1 = priceAt(pressed.y);
         auto released = pressed;
         while (released.buttons != 0) {
-            engine_.graphics().waitForInput(std::chrono::milliseconds(20));
+            engine_.graphics().waitForInput(std::chrono::milliseconds(1000));
             released = readMouse();
         }
         const int x2 = released.x;
@@ -426,7 +426,8 @@ OrStop<void> ChartBrowser::browse() {
             if (screen.keyPressed()) {
                 break;
             }
-            screen.waitForInput(std::chrono::milliseconds(50));
+            // Nothing happens in the chart without input: sleep until some comes.
+            screen.waitForInput(std::chrono::milliseconds(1000));
         } while (!screen.keyPressed());
         key = screen.readKey();
     }

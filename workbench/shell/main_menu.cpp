@@ -1,5 +1,7 @@
 #include "workbench/shell/main_menu.hpp"
 
+#include "workbench/chart/chart_console.hpp"
+#include "workbench/chart/do_chart.hpp"
 #include "workbench/chartables/chart_list_screens.hpp"
 #include "workbench/chartables/chartable_sources_screen.hpp"
 #include "workbench/setup/setup_form.hpp"
@@ -26,6 +28,17 @@ void notAvailable(Devices& devices) {
     devices.notices.beep();
     devices.console.waitKey();
     devices.console.flushTypeAhead();
+}
+
+// Do chart in the chart window, with the terminal as the chart's console. The terminal
+// shows the cleared text screen meanwhile, without the status line's clock.
+OrFatal<void> showChart(Devices& devices, Session& session) {
+    devices.console.setIdleHook({});
+    chart::WorkbenchChartConsole chartConsole(devices.console, devices.graphics);
+    chart::WaitForEscape browsing(devices.console, devices.graphics);
+    return chart::doChart({devices.graphics, devices.speaker, devices.programs, devices.notices,
+                           chartConsole},
+                          session.level, browsing, session.chartList);
 }
 
 }  // namespace
@@ -135,9 +148,13 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 }
                 break;
             }
+            case MenuPick::DoChart:
+                if (auto ok = showChart(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
             case MenuPick::ProfitStats:
             case MenuPick::RawData:
-            case MenuPick::DoChart:
                 notAvailable(devices);
                 break;
             case MenuPick::None:
