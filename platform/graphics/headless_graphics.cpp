@@ -1,5 +1,6 @@
 #include "platform/graphics/headless_graphics.hpp"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/graphics/png_writer.hpp"
@@ -21,11 +22,24 @@ void HeadlessMouse::pollDevice() {
 HeadlessGraphics::HeadlessGraphics(ScreenMode mode)
     : canvas_(mode),
       mouse_(canvas_.framebuffer().width(), canvas_.framebuffer().height(), script_) {
-    canvas_.setTextObserver([this](const DrawnText& text) { textLog_.push_back(text); });
+    canvas_.setTextObserver([this](const DrawnText& text) {
+        textLog_.push_back(text);
+        if (text.color != 0) {
+            standing_.push_back(text);
+            return;
+        }
+        for (auto it = standing_.rbegin(); it != standing_.rend(); ++it) {
+            if (it->text == text.text && it->x == text.x && it->y == text.y) {
+                standing_.erase(std::next(it).base());
+                return;
+            }
+        }
+    });
 }
 
 void HeadlessGraphics::enterGraphics() {
     canvas_.reset();
+    standing_.clear();
     mouse_.screenModeSet();
     inGraphics_ = true;
 }

@@ -81,6 +81,9 @@ class HeadlessGraphics final : public GraphicsDevice {
     int flushes() const { return flushes_; }
     const std::vector<DrawnText>& textLog() const { return textLog_; }
     void clearTextLog() { textLog_.clear(); }
+    // The texts on the screen now, in the order written: entering graphics clears them, and
+    // a text written again at its place in colour 0 erases it.
+    const std::vector<DrawnText>& standingTexts() const { return standing_; }
 
     // The screen as it looks, with the mouse pointer on it when that is shown.
     std::vector<std::uint8_t> composedPixels() const;
@@ -93,6 +96,7 @@ class HeadlessGraphics final : public GraphicsDevice {
     bool inGraphics_ = false;
     int flushes_ = 0;
     std::vector<DrawnText> textLog_;
+    std::vector<DrawnText> standing_;
 };
 
 }  // namespace graphics

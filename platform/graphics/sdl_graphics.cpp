@@ -257,6 +257,7 @@ std::optional<int> SdlGraphics::readKey(std::chrono::milliseconds timeout) {
         if (!keys_.empty()) {
             const int key = keys_.front();
             keys_.pop_front();
+            extendedCodeDue_ = key == 0 && !keys_.empty();
             return key;
         }
         const Uint64 now = SDL_GetTicks64();
@@ -273,6 +274,13 @@ std::optional<int> SdlGraphics::readKey(std::chrono::milliseconds timeout) {
 
 void SdlGraphics::flushKeys() {
     pumpEvents();
+    // An extended key is one key press: after its 0 was read, its code is not type-ahead.
+    if (extendedCodeDue_ && !keys_.empty()) {
+        const int code = keys_.front();
+        keys_.clear();
+        keys_.push_back(code);
+        return;
+    }
     keys_.clear();
 }
 

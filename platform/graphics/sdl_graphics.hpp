@@ -79,6 +79,7 @@ class SdlGraphics final : public GraphicsDevice {
 
     Canvas canvas_;
     Mouse mouse_;
+    bool extendedCodeDue_ = false;  // a 0 was read and its key's code is next
     SDL_Window* window_ = nullptr;
     SDL_Surface* frame_ = nullptr;  // the window's picture, built before it is copied there
     int scale_ = 1;

@@ -26,8 +26,8 @@ OrStop<void> BuildAndDrawPass::buildEntry(int k, formats::RebuildRecord& record)
     if (auto ok = rebuild_.close(); !ok) {  // the chartable opens the file itself
         return ok;
     }
-    if (auto ok = workbench::writeCurrentLevel(static_cast<std::uint8_t>(level_.level),
-                                               devices_.notices);
+    if (auto ok =
+            workbench::writeCurrentLevel(static_cast<std::uint8_t>(level_.level), devices_.notices);
         !ok) {
         return std::unexpected(ChartStop{ok.error()});
     }
@@ -75,7 +75,10 @@ OrStop<void> BuildAndDrawPass::buildIfFlagged(int k, formats::RebuildRecord& rec
     }
     record.programTime = *time;
     record.rebuildFlag = 0;
-    return rebuild_.write(k, record);
+    if (auto ok = rebuild_.write(k, record); !ok) {
+        return ok;
+    }
+    return rebuild_.flush();
 }
 
 OrStop<void> BuildAndDrawPass::missingEntry(std::string_view line) {

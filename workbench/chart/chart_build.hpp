@@ -31,8 +31,8 @@ struct BuildDevices {
     dos::ProcessRunner& programs;
     workbench::Notices& notices;  // for writing the current level before each child
     graphics::Canvas& canvas;
-    std::ostream& text;           // the chart's text on the canvas
-    ChartConsole& console;        // what a chartable says goes there
+    std::ostream& text;     // the chart's text on the canvas
+    ChartConsole& console;  // what a chartable says goes there
 };
 
 class BuildAndDrawPass final : public RedrawSource {

@@ -15,6 +15,7 @@ namespace {
 // The nearest 6-byte reals to -1.0E38 and +1.0E38: where a scale starts afresh.
 constexpr double kScaleStartMax = -9.999999999999182e37;
 constexpr double kScaleStartMin = 9.999999999999182e37;
+constexpr int kFrameTextColor = 7;
 
 // A row of a pane for value v on the scale: the pane's top at max, its bottom at min.
 int rowIn(int top, int bottom, const Scale& scale, double v) {
@@ -63,6 +64,10 @@ OrStop<void> ChartEngine::findMarketYears() {
         years.total += years.counts[static_cast<std::size_t>(j)];
     }
     if (years.total == 0) {
+        // After the status texts' erasing the colour is 0, which would not show.
+        if (canvas().color() == 0) {
+            canvas().setColor(kFrameTextColor);
+        }
         text() << kNoMarketData << std::endl;
         return fatalChartError();
     }

@@ -91,8 +91,8 @@ workbench::Fatal ChartRun::stop(const ChartStop& why) {
         devices_.graphics.restoreText();
         return *why.ioError;
     }
-    const auto levelWritten = workbench::writeCurrentLevel(
-        static_cast<std::uint8_t>(level_.level), devices_.notices);
+    const auto levelWritten =
+        workbench::writeCurrentLevel(static_cast<std::uint8_t>(level_.level), devices_.notices);
     if (routedToGraphics_) {
         devices_.graphics.canvas().moveTo(kFatalPlace.x, kFatalPlace.y);
         devices_.graphics.canvas().setColor(kFatalColor);
@@ -108,13 +108,6 @@ workbench::Fatal ChartRun::stop(const ChartStop& why) {
     }
     // Its lines are on the screen already: nothing more to say at the program's edge.
     return workbench::Fatal{kExitChartFailed, ""};
-}
-
-OrStop<void> WaitForEscape::browse(ChartRun& run) {
-    constexpr char kKeys[] = {27, 13};  // Esc, Enter
-    run.engine().graphics().present();
-    waitForKeyFromEither(console_, graphics_, std::string_view(kKeys, 2));
-    return {};
 }
 
 workbench::OrFatal<void> doChart(DoChartDevices devices, int level, ChartBrowsing& browsing,

@@ -100,21 +100,6 @@ class ChartBrowsing {
     virtual void releaseCrossHairImages(ChartRun& run) = 0;
 };
 
-// Until the chart has cross-hairs: the drawn chart stays until Esc or Enter, from the chart
-// window or the terminal. It draws no cross-hairs, so it has no images to make.
-class WaitForEscape final : public ChartBrowsing {
-  public:
-    WaitForEscape(console::Console& console, graphics::GraphicsDevice& graphics)
-        : console_(console), graphics_(graphics) {}
-    void makeCrossHairImages(ChartRun&) override {}
-    OrStop<void> browse(ChartRun& run) override;
-    void releaseCrossHairImages(ChartRun&) override {}
-
-  private:
-    console::Console& console_;
-    graphics::GraphicsDevice& graphics_;
-};
-
 // Do chart of the workbench, steps 1 to 8. The chart list as the chart left it (its status
 // word "LISTOK" after a rebuild) is given back in `list`.
 workbench::OrFatal<void> doChart(DoChartDevices devices, int level, ChartBrowsing& browsing,

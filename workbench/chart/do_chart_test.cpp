@@ -30,8 +30,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 constexpr int kLevel = 1;
-const std::map<int, std::string> kChart = {{1, "STOCAS-P.05I"}, {2, "VOLITL-P.05I"},
-                                           {3, "EMV----P.05I"}, {4, "MACD---P.05I"},
+const std::map<int, std::string> kChart = {{1, "STOCAS-P.05I"},  {2, "VOLITL-P.05I"},
+                                           {3, "EMV----P.05I"},  {4, "MACD---P.05I"},
                                            {19, "SP_M---P.05M"}, {20, "MPROF--P.05P"}};
 
 // What the pass asked of the drawing side, in order.
@@ -173,22 +173,27 @@ TEST(DoChartRebuild, WhatRunsFollowsTheStateFileTheListAndTheProgramTimes) {
         {"indicator 3 recompiled", true, [](LevelDir& l) { l.compile(3); }, {3, 4, 20}},
         {"the market recompiled", true, [](LevelDir& l) { l.compile(19); }, kEveryEntry},
         {"only the profit recompiled", true, [](LevelDir& l) { l.compile(20); }, {20}},
-        {"the profit left flagged by a failed build", true,
+        {"the profit left flagged by a failed build",
+         true,
          [](LevelDir& l) { l.setRecord(20, [](RebuildRecord& r) { r.rebuildFlag = 1; }); },
          {20}},
-        {"an indicator left flagged", true,
-         [](LevelDir& l) { l.setRecord(2, [](RebuildRecord& r) { r.rebuildFlag = 1; }); }, {}},
+        {"an indicator left flagged",
+         true,
+         [](LevelDir& l) { l.setRecord(2, [](RebuildRecord& r) { r.rebuildFlag = 1; }); },
+         {}},
         {"the market left flagged", true,
          [](LevelDir& l) { l.setRecord(19, [](RebuildRecord& r) { r.rebuildFlag = 1; }); },
          kEveryEntry},
-        {"indicator 2 replaced in the list", true,
+        {"indicator 2 replaced in the list",
+         true,
          [](LevelDir& l) {
              l.list.entry(2) = "MOMETM-P.05I";
              l.compile(2);
              l.writeList();
          },
          {2, 3, 4, 20}},
-        {"indicator 4 taken out of the chart and put back", true,
+        {"indicator 4 taken out of the chart and put back",
+         true,
          [](LevelDir& l) {
              l.list.entry(4).clear();
              l.writeList();
@@ -217,9 +222,8 @@ TEST(DoChartRebuild, WhatRunsFollowsTheStateFileTheListAndTheProgramTimes) {
         }
         // Every series is drawn after its build, in chart order.
         if (!level.list.entry(4).empty()) {
-            EXPECT_THAT(chart.painter.calls,
-                        ElementsAre("setup", "years", "draw 19", "draw 1", "draw 2", "draw 3",
-                                    "draw 4", "draw 20"));
+            EXPECT_THAT(chart.painter.calls, ElementsAre("setup", "years", "draw 19", "draw 1",
+                                                         "draw 2", "draw 3", "draw 4", "draw 20"));
         }
         const auto records = level.records();
         ASSERT_EQ(records.size(), 20u);
@@ -403,7 +407,8 @@ TEST(DoChartFatalError, AFailedBuildNamesItsProgramByTheErrorCodeAndEndsWithCode
         EXPECT_EQ(level.records()[2].rebuildFlag, 1) << "indicator 3 stays flagged";
         EXPECT_EQ(level.records()[3].rebuildFlag, 1);
         EXPECT_EQ(level.records()[18].rebuildFlag, 0);
-        EXPECT_THAT(chart.painter.calls, ElementsAre("setup", "years", "draw 19", "draw 1", "draw 2"));
+        EXPECT_THAT(chart.painter.calls,
+                    ElementsAre("setup", "years", "draw 19", "draw 1", "draw 2"));
     }
 }
 
@@ -427,8 +432,8 @@ TEST(DoChartFatalError, AMissingProgramIsSaidOnTheTextScreenBeforeAnythingIsDraw
     ASSERT_FALSE(drawn);
     EXPECT_EQ(chart.run.stop(drawn.error()).exitCode, 8);
     const std::string path = level.program(2);
-    EXPECT_EQ(chart.said.str(), "Can't open fileTYPE CHARTFILE (TRY COMPILEING IT!)\n  ---" +
-                                    path + "---.\nFILE NOT FOUND FOR " + path + ",\n");
+    EXPECT_EQ(chart.said.str(), "Can't open fileTYPE CHARTFILE (TRY COMPILEING IT!)\n  ---" + path +
+                                    "---.\nFILE NOT FOUND FOR " + path + ",\n");
     EXPECT_TRUE(chart.painter.calls.empty());
     EXPECT_TRUE(chart.programs.starts.empty());
 }
@@ -510,7 +515,9 @@ TEST(ChartText, EndedLinesReachTheConsoleAndStatusTextsDoNot) {
     text << "MESSAGE " << 42 << std::endl;
     canvas.moveTo(100, 30);
     canvas.setColor(15);
-    text << "FILE NOT FOUND FOR " << "/a/b" << "," << std::endl;
+    text << "FILE NOT FOUND FOR "
+         << "/a/b"
+         << "," << std::endl;
     EXPECT_EQ(said.str(), "MESSAGE 42\nFILE NOT FOUND FOR /a/b,\n");
     EXPECT_EQ(graphics.textLog().size(), 7u);
 }

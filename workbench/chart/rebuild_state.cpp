@@ -56,6 +56,13 @@ OrStop<void> RebuildState::write(int k, const formats::RebuildRecord& record) {
     return {};
 }
 
+OrStop<void> RebuildState::flush() {
+    if (auto ok = file_->flush(); !ok) {
+        return ioStop(ok.error());
+    }
+    return {};
+}
+
 OrStop<void> RebuildState::open() {
     auto file = File::open(fileName());
     if (!file) {
@@ -142,8 +149,7 @@ OrStop<void> RebuildState::refreshNames() {
     return close();
 }
 
-OrStop<void> RebuildState::writeCurrent(int k, formats::RebuildRecord record,
-                                        std::uint32_t time) {
+OrStop<void> RebuildState::writeCurrent(int k, formats::RebuildRecord record, std::uint32_t time) {
     record.name = level_.list.entry(k).view();
     record.programTime = time;
     return write(k, record);
@@ -198,7 +204,7 @@ OrStop<void> RebuildState::setFlags() {
             return ok;
         }
     }
-    return {};
+    return flush();
 }
 
 }  // namespace chart

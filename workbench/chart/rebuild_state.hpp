@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/formats/rebuild_record.hpp"
 #include "runtime/formats/names.hpp"
+#include "runtime/formats/rebuild_record.hpp"
 #include "runtime/formats/typed_file.hpp"
 #include "workbench/chart/chart_engine.hpp"
 #include "workbench/chart/chart_state.hpp"
@@ -51,6 +51,8 @@ class RebuildState {
     OrStop<formats::RebuildRecord> read(int k);
     OrStop<void> write(int k, const formats::RebuildRecord& record);
 
+    // Puts what was written on disk, so that the file tells the truth while it stays open.
+    OrStop<void> flush();
     OrStop<void> open();
     // Closes the file if it is open (before a child runs, at the end of the chart).
     OrStop<void> close();

@@ -1,6 +1,7 @@
 #include "workbench/shell/main_menu.hpp"
 
 #include "workbench/chart/chart_console.hpp"
+#include "workbench/chart/cross_hair_browsing.hpp"
 #include "workbench/chart/do_chart.hpp"
 #include "workbench/chartables/chart_list_screens.hpp"
 #include "workbench/chartables/chartable_sources_screen.hpp"
@@ -8,6 +9,7 @@
 #include "workbench/shell/dos_shell.hpp"
 #include "workbench/common/outside_programs.hpp"
 #include "workbench/common/settings_files.hpp"
+#include "workbench/profitstats/profit_stats_screen.hpp"
 #include "workbench/shell/startup.hpp"
 
 namespace workbench {
@@ -35,10 +37,10 @@ void notAvailable(Devices& devices) {
 OrFatal<void> showChart(Devices& devices, Session& session) {
     devices.console.setIdleHook({});
     chart::WorkbenchChartConsole chartConsole(devices.console, devices.graphics);
-    chart::WaitForEscape browsing(devices.console, devices.graphics);
-    return chart::doChart({devices.graphics, devices.speaker, devices.programs, devices.notices,
-                           chartConsole},
-                          session.level, browsing, session.chartList);
+    chart::CrossHairBrowsing browsing;
+    return chart::doChart(
+        {devices.graphics, devices.speaker, devices.programs, devices.notices, chartConsole},
+        session.level, browsing, session.chartList);
 }
 
 }  // namespace
@@ -154,6 +156,11 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 }
                 break;
             case MenuPick::ProfitStats:
+                screen.setCursorVisible(false);
+                if (auto ok = runProfitStats(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
             case MenuPick::RawData:
                 notAvailable(devices);
                 break;

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "runtime/formats/chart_list_record.hpp"
+#include "runtime/formats/indicator_record.hpp"
+#include "runtime/formats/names.hpp"
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/record_file.hpp"
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "workbench/chart/chart_build.hpp"
+#include "workbench/chart/chart_console.hpp"
 #include "workbench/common/chart_list_file.hpp"
 
 namespace workbench {
@@ -181,6 +187,93 @@ TEST_F(MainMenuTest, BadLevelFileEndsTheStart) {
     EXPECT_EQ(result.error().exitCode, 2);
     EXPECT_EQ(result.error().line, "BAD BACKSETUP FILE --- DELETE \"ORLESET.SET\"");
     EXPECT_EQ(dir.read("ORLESET.SET").size(), 0u);
+}
+
+// Chart, Do chart from the menu as it opens at start-up.
+void pickDoChart(console::HeadlessConsole& console) {
+    for (int i = 0; i < 3; ++i) {
+        console.pushKey(console::keys::Right);
+    }
+    console.pushKey(console::keys::Enter);
+}
+
+TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
+    // Level 1 as the start-up makes it (its settings saved: "REDOLIST"), with a market and
+    // a profit whose sources and programs are in the chartables directory (the working
+    // directory) and whose year files of 1991 are there already.
+    auto list = *readChartList(1, files);
+    list.entry(19) = "SP_M---P.05M";
+    list.entry(20) = "MPROF--P.05P";
+    ASSERT_TRUE(writeChartList(1, list, files));
+    for (const char* name : {"SP_M---P.05M", "SP_M---C.05M", "MPROF--P.05P", "MPROF--C.05P"}) {
+        dir.write(name, std::string("program"));
+    }
+    auto market =
+        formats::RecordFile::create(dir.file("SP_M--91.05M"), formats::QuoteRecord::kSize);
+    auto profit =
+        formats::RecordFile::create(dir.file("MPROF-91.05P"), formats::IndicatorRecord::kSize);
+    for (int i = 0; i < 10; ++i) {
+        formats::QuoteRecord bar;
+        bar.timestamp = "199106120935";
+        bar.last = 100 + i;
+        bar.high = 102 + i;
+        bar.low = 99 + i;
+        ASSERT_TRUE(market->append(*bar.encode()));
+        formats::IndicatorRecord point;
+        point.data = i;
+        point.color = formats::GREEN;
+        ASSERT_TRUE(profit->append(*point.encode()));
+    }
+    ASSERT_TRUE(market->close());
+    ASSERT_TRUE(profit->close());
+    w.programs.outcomes.assign(2, {0, chart::kBuildComplete, 0});
+
+    pickDoChart(w.console);
+    w.graphics.pushKeys({'x', 27});  // a key that does nothing, then Esc, in the chart window
+    for (int i = 0; i < 3; ++i) {
+        w.console.pushKey(console::keys::Left);
+    }
+    w.console.pushText("Q");
+    auto result = run();
+    ASSERT_TRUE(result) << result.error().line;
+    EXPECT_EQ(*result, 0);
+    ASSERT_EQ(w.programs.starts.size(), 2u);
+    EXPECT_EQ(w.programs.starts[0].program, dir.prefix() + "SP_M---C.05M");
+    EXPECT_EQ(w.programs.starts[1].program, dir.prefix() + "MPROF--C.05P");
+    EXPECT_EQ(session.chartList.status(), formats::kStatusListOk) << "the list in memory too";
+    EXPECT_EQ(readChartList(1, files)->status(), formats::kStatusListOk);
+    EXPECT_FALSE(w.graphics.inGraphics()) << "the chart window is gone";
+    // The frames were drawn, and each series in turn (as the chartables have not written
+    // their styles, with the defaults of a new rebuild state file).
+    EXPECT_EQ(w.graphics.canvas().getPixel(0, 200), 7);
+    std::vector<std::string> drawing;
+    for (const auto& text : w.graphics.textLog()) {
+        if (text.color == 10 && text.text.starts_with("DRAWING - ")) {
+            drawing.push_back(text.text);
+        }
+    }
+    EXPECT_EQ(drawing,
+              (std::vector<std::string>{"DRAWING - SP_M---P.05M", "DRAWING - MPROF--P.05P"}));
+    EXPECT_EQ(w.console.rowText(2).find("   System    ") != std::string::npos, true)
+        << "the menu again";
+}
+
+TEST_F(MainMenuTest, DoChartWithNoMarketEndsTheWorkbenchWithCode8AfterEnter) {
+    pickDoChart(w.console);
+    w.console.pushKey(console::keys::Enter);  // for the prompt
+    auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().exitCode, 8);
+    EXPECT_EQ(result.error().line, "") << "its lines are on the screens already";
+    bool drawn = false;
+    for (const auto& text : w.graphics.textLog()) {
+        drawn |= text.text == chart::kNoMarketFile;
+    }
+    EXPECT_TRUE(drawn);
+    EXPECT_THAT(w.console.screenText(), HasSubstr(std::string(chart::kPressEnter)));
+    EXPECT_EQ(w.console.pendingInput(), 0u);
+    EXPECT_FALSE(w.graphics.inGraphics());
+    EXPECT_EQ(dir.read("ORLESET.SET"), std::vector<std::uint8_t>{1});
 }
 
 TEST(MainMenuPicks, DefinitionAndDispatchTable) {

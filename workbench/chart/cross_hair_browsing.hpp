@@ -1,0 +1,30 @@
+#pragma once
+// Browsing a Do chart with the cross-hairs until Esc: the hairs' images are made once the
+// chart screen is set up, the browser runs after the first pass, the images go at the end.
+
+#include <optional>
+
+#include "workbench/chart/chart_browse.hpp"
+#include "workbench/chart/do_chart.hpp"
+
+namespace chart {
+
+class CrossHairBrowsing final : public ChartBrowsing {
+  public:
+    void makeCrossHairImages(ChartRun& run) override {
+        browser_.emplace(run.engine(), run.pass());
+        browser_->makeCrossHairImages();
+    }
+    OrStop<void> browse(ChartRun&) override { return browser_->browse(); }
+    void releaseCrossHairImages(ChartRun&) override {
+        browser_->releaseCrossHairImages();
+        browser_.reset();
+    }
+    // The browser of the chart under way (after the images were made).
+    ChartBrowser* browser() { return browser_ ? &*browser_ : nullptr; }
+
+  private:
+    std::optional<ChartBrowser> browser_;
+};
+
+}  // namespace chart
