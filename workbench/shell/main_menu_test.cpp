@@ -228,6 +228,7 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
     ASSERT_TRUE(profit->close());
     w.programs.outcomes.assign(2, {0, chart::kBuildComplete, 0});
 
+    dismissFirstStartNotices();
     pickDoChart(w.console);
     w.graphics.pushKeys({'x', 27});  // a key that does nothing, then Esc, in the chart window
     for (int i = 0; i < 3; ++i) {
@@ -259,6 +260,7 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
 }
 
 TEST_F(MainMenuTest, DoChartWithNoMarketEndsTheWorkbenchWithCode8AfterEnter) {
+    dismissFirstStartNotices();
     pickDoChart(w.console);
     w.console.pushKey(console::keys::Enter);  // for the prompt
     auto result = run();
