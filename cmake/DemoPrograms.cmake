@@ -2,7 +2,7 @@
 # where each is built), and the target `demo`: only what ./run needs to set up and start
 # the demo working directory, without the tests and benchmarks.
 
-set(WB_USER_PROGRAMS workbench csvimport quoteimport backtest)
+set(WB_USER_PROGRAMS workbench backtest csvimport quoteimport wbsettings)
 set(WB_DEMO_PROGRAMS tpc oedit wbsettings demomarket rawspan sample_chartables oprocedu_unit)
 
 set(bin_dir ${CMAKE_BINARY_DIR}/bin)

@@ -68,6 +68,13 @@ for program in SP_M---C.05M MACD---C.05I TPROF--C.05P; do
   [[ -x CHARTS/$program ]] || fail "no compiled $program"
 done
 
+# wbsettings: the indicators given replace the level's, the rest stays.
+"$BUILD_DIR/tools/workdir/wbsettings" --level 3 --indicator-chartable STOCAS-P.05I \
+  --indicator-chartable EMV----P.05I >/dev/null
+[[ $(entries 3) == "STOCAS-P.05I EMV----P.05I SP_M---P.05M MOPROF-P.05P " ]] ||
+  fail "wbsettings left level 3 with $(entries 3)"
+[[ $(field 3 0) == "GENERATED: MOPROF" ]] || fail "wbsettings changed what it was not given"
+
 # The installed compiler finds its unit beside it.
 rm -f CHARTS/MACD---P.EXE
 ./TPC.EXE /E CHARTS/ CHARTS/MACD---P.05I >/dev/null || fail "TPC.EXE did not compile"
