@@ -42,7 +42,8 @@ class BacktestProcess : public ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0);
         // Level 1 over the whole slice with MACD and MPROF, where the profit sample makes a
         // few trades.
-        const std::string days = "cd '" + prepared_->file("wd") + "' && '" BUILD_DIR
+        const std::string days = "cd '" + prepared_->file("wd") +
+                                 "' && '" BUILD_DIR
                                  "/tools/workdir/wbsettings' --level 1 --days 20181220 20190103"
                                  " --indicator-chartable MACD---P.05I"
                                  " --profit-chartable MPROF--P.05P >/dev/null";

@@ -20,7 +20,7 @@ TEST(ServiceUtility, FoundInEitherSpellingOfTheDirectoryAndTheName) {
         {{"Sl/Util.exe"}, "Sl/Util.exe"},
         {{"SL/README", "sl/util.exe"}, "sl/util.exe"},  // the first SL lacks it
         {{"SL/OTHER.EXE"}, std::nullopt},
-        {{"util.exe"}, std::nullopt},                    // not in SL
+        {{"util.exe"}, std::nullopt},  // not in SL
         {{"SLX/UTIL.EXE"}, std::nullopt},
         {{}, std::nullopt},
     };

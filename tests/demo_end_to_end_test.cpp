@@ -89,17 +89,15 @@ class DemoEndToEnd : public ::testing::Test {
                      dir.path());
     }
     Outcome backtest(int level, const std::string& options) {
-        return shell("'" BUILD_DIR "/bin/backtest' --level " + std::to_string(level) + " " +
-                         options,
-                     wd);
+        return shell(
+            "'" BUILD_DIR "/bin/backtest' --level " + std::to_string(level) + " " + options, wd);
     }
 
     // The report's figures agree with each other and with the trade list written beside it.
     void expectStatisticsAddUp(int level, const std::string& json, const fs::path& trades) {
         SCOPED_TRACE("level " + std::to_string(level));
         const double gross = jsonNumber(json, "gross_profit");
-        EXPECT_NEAR(gross, jsonNumber(json, "sum_winning") - jsonNumber(json, "sum_losing"),
-                    0.006);
+        EXPECT_NEAR(gross, jsonNumber(json, "sum_winning") - jsonNumber(json, "sum_losing"), 0.006);
         std::ifstream in(trades);
         std::string line;
         std::getline(in, line);

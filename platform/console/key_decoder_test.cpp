@@ -118,14 +118,14 @@ TEST(KeyDecoder, EscAndALetterAtOnceIsAltWhereAskedAndSequencesStayWhatTheyAre) 
     const Case cases[] = {
         {"\x1bs", false, keysOf({altS})},
         {"\x1bS", false, keysOf({altS})},
-        {"\x1b" "i\x1b" "e", false,
+        {"\033i\033e", false,
          keysOf({Key::extended(keys::altScanCode('I')), Key::extended(keys::altScanCode('E'))})},
         {"\x1bO", true, keysOf({Key::extended(keys::altScanCode('O'))})},
         {"\x1bOP", false, keysOf({keys::F1})},
         {"\x1b[A", false, keysOf({keys::Up})},
-        {"\x1b", true, keysOf({keys::Esc})},                          // Esc alone
+        {"\x1b", true, keysOf({keys::Esc})},                         // Esc alone
         {"\x1b\r", false, keysOf({keys::Esc, keys::Enter})},         // not a letter
-        {"\x1b" "1", false, keysOf({keys::Esc, Key::character('1')})},  // nor this
+        {"\0331", false, keysOf({keys::Esc, Key::character('1')})},  // nor this
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeAll(c.bytes, c.pause, true), c.keys) << c.bytes.substr(1);

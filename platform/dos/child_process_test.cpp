@@ -89,10 +89,11 @@ TEST_F(ChildProcessTest, OutputCanBeCollectedInsteadOfShown) {
 
 TEST_F(ChildProcessTest, OutputShownAsItComesWhileTheChildStillRuns) {
     // The child goes on only once the caller has seen its first line (or after 5 seconds).
-    const auto program = script("COMPILER", "echo first; echo warning >&2; i=0; "
-                                            "while [ ! -e seen ] && [ $i -lt 50 ]; do "
-                                            "sleep 0.1; i=$((i+1)); done; "
-                                            "[ -e seen ] && echo after-it-was-seen; exit 1");
+    const auto program = script("COMPILER",
+                                "echo first; echo warning >&2; i=0; "
+                                "while [ ! -e seen ] && [ $i -lt 50 ]; do "
+                                "sleep 0.1; i=$((i+1)); done; "
+                                "[ -e seen ] && echo after-it-was-seen; exit 1");
     testsupport::WorkingDirectory inDir(dir.path());
     std::string shown;
     const auto outcome = runner.runShowingOutput(program, {}, [&](std::string_view piece) {

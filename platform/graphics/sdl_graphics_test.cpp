@@ -218,10 +218,10 @@ TEST(SdlGraphicsOpen, NoDisplayIsAGraphicsInitErrorWithNothingOnStandardError) {
     const std::optional<std::string> display =
         std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
     ::unsetenv("WAYLAND_DISPLAY");
-    for (const Case c : {Case{nullptr, nullptr, "No available video device"},
-                         Case{"offscreen", nullptr, "No available video device"},
-                         Case{"dummy", nullptr, "No available video device"},
-                         Case{nullptr, ":4711", nullptr}}) {
+    for (const Case c :
+         {Case{nullptr, nullptr, "No available video device"},
+          Case{"offscreen", nullptr, "No available video device"},
+          Case{"dummy", nullptr, "No available video device"}, Case{nullptr, ":4711", nullptr}}) {
         const std::string name = std::string(c.driver ? c.driver : "default") + " " +
                                  (c.display ? c.display : "no display");
         c.driver ? ::setenv("SDL_VIDEODRIVER", c.driver, 1) : ::unsetenv("SDL_VIDEODRIVER");

@@ -92,10 +92,10 @@ TEST(PulldownMenu, ArrowsWrapAndEnterTakesTheHighlightedPick) {
         // A heading's hot key opens it where no pick of the open drop-down has that letter.
         {{Key::character('i'), Key::character('a')}, {1, 1}, {2, 1}},
         {{Key::character('E'), Key::character('r')}, {1, 1}, {3, 2}},
-        {{Key::character('c'), keys::Enter}, {1, 3}, {4, 1}},   // System has no C pick
+        {{Key::character('c'), keys::Enter}, {1, 3}, {4, 1}},          // System has no C pick
         {{Key::character('s'), Key::character('s')}, {4, 1}, {1, 1}},  // Chart has no S pick
-        {{Key::character('c')}, {3, 2}, {3, 1}},  // but Chartables is a pick
-        {{Key::character('s')}, {1, 4}, {1, 1}},  // and Setup here
+        {{Key::character('c')}, {3, 2}, {3, 1}},                       // but Chartables is a pick
+        {{Key::character('s')}, {1, 4}, {1, 1}},                       // and Setup here
     };
     for (const Case& c : cases) {
         console::HeadlessConsole console;

@@ -59,8 +59,8 @@ std::array<double, kBarsPerSession> volumeProfile() {
     std::array<double, kBarsPerSession> v{};
     double sum = 0;
     for (int i = 0; i < kBarsPerSession; ++i) {
-        v[static_cast<std::size_t>(i)] = 0.55 + 2.4 * std::exp(-i / 5.0) +
-                                         1.6 * std::exp(-(kBarsPerSession - 1 - i) / 4.0);
+        v[static_cast<std::size_t>(i)] =
+            0.55 + 2.4 * std::exp(-i / 5.0) + 1.6 * std::exp(-(kBarsPerSession - 1 - i) / 4.0);
         sum += v[static_cast<std::size_t>(i)];
     }
     for (double& share : v) {
@@ -95,8 +95,8 @@ std::vector<DemoBar> generateDemoMarket(const DemoMarketSpan& span) {
             continue;
         }
         // Calm and busy stretches, and trends that last a couple of weeks.
-        logVolatility =
-            0.95 * logVolatility + 0.05 * std::log(kTypicalDailyVolatility) + 0.12 * random.normal();
+        logVolatility = 0.95 * logVolatility + 0.05 * std::log(kTypicalDailyVolatility) +
+                        0.12 * random.normal();
         const double dailyVolatility = std::clamp(std::exp(logVolatility), 0.004, 0.04);
         drift = 0.92 * drift + 0.0006 * random.normal();
         const double dayVolume = kTypicalDailyVolume * std::exp(0.2 * random.normal()) *
@@ -119,8 +119,8 @@ std::vector<DemoBar> generateDemoMarket(const DemoMarketSpan& span) {
             }
             // Big moves trade more.
             const double move = std::abs(std::log(price / open)) / barVolatility;
-            const double volume = dayVolume * volumeShare[at] * std::exp(0.25 * random.normal()) *
-                                  (0.6 + 0.4 * move);
+            const double volume =
+                dayVolume * volumeShare[at] * std::exp(0.25 * random.normal()) * (0.6 + 0.4 * move);
 
             DemoBar bar;
             bar.day = day;

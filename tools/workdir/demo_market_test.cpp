@@ -93,7 +93,8 @@ TEST(DemoMarket, VolatilityIsUShapedAndVolumeHeaviestAtTheOpenAndClose) {
     const auto range = meanBySessionBar([](const DemoBar& b) {
         return static_cast<double>(b.high - b.low) / static_cast<double>(b.open);
     });
-    const double open = mean(range, 0, 6), midday = mean(range, 33, 45), close = mean(range, 72, 78);
+    const double open = mean(range, 0, 6), midday = mean(range, 33, 45),
+                 close = mean(range, 72, 78);
     EXPECT_GT(open, 1.8 * midday);
     EXPECT_GT(close, 1.8 * midday);
 

@@ -33,8 +33,7 @@ std::expected<RawSpan, std::string> rawSpan(std::string_view directory, std::str
             if (!bytes) {
                 return std::unexpected(bytes.error().message());
             }
-            const auto record =
-                formats::QuoteRecord::decode({*bytes, formats::QuoteRecord::kSize});
+            const auto record = formats::QuoteRecord::decode({*bytes, formats::QuoteRecord::kSize});
             const std::string stamp = record.timestamp.str();
             if (stamp.size() != 12) {
                 continue;  // not a time stamp: nothing to learn from it

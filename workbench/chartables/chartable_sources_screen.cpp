@@ -1,8 +1,8 @@
 #include "workbench/chartables/chartable_sources_screen.hpp"
 
 #include <array>
-#include <optional>
 #include <cctype>
+#include <optional>
 #include <ostream>
 
 #include "platform/dos/file_search.hpp"

@@ -30,10 +30,10 @@ class ShellLine {
 
     int maxLength_;
     std::string line_;
-    int length_ = 0;       // characters in the line (UTF-8 sequences count once)
+    int length_ = 0;        // characters in the line (UTF-8 sequences count once)
     std::string partial_;   // the bytes so far of a UTF-8 character being typed
     int continuation_ = 0;  // its bytes still to come
-    int escape_ = 0;  // 0 none, 1 after Esc, 2 inside "Esc [" or "Esc O"
+    int escape_ = 0;        // 0 none, 1 after Esc, 2 inside "Esc [" or "Esc O"
     bool done_ = false;
     bool endOfInput_ = false;
 };

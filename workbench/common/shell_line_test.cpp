@@ -30,8 +30,8 @@ TEST(ShellLine, TakesNoMoreThanItsLengthAndSaysSoWithTheBell) {
     EXPECT_EQ(t.echo, std::string(79, 'x') + std::string(21, '\a') + "\r\n");
     EXPECT_TRUE(t.done);
     // Room made by Backspace is room again.
-    EXPECT_EQ(type("abcd\x7f" "e\r", 4).line, "abce");
-    EXPECT_EQ(type("abcde\b" "f\r", 4).line, "abcf");
+    EXPECT_EQ(type("abcd\177e\r", 4).line, "abce");
+    EXPECT_EQ(type("abcde\bf\r", 4).line, "abcf");
 }
 
 TEST(ShellLine, EditingKeysAndKeysItDrops) {
@@ -41,13 +41,13 @@ TEST(ShellLine, EditingKeysAndKeysItDrops) {
         std::string_view echo;
     };
     const Case cases[] = {
-        {"ls\x7f\x7f" "pwd\r", "pwd", "ls\b \b\b \bpwd\r\n"},
-        {"\x7f" "a\r", "a", "a\r\n"},                    // nothing to take back
-        {"abc\x15" "d\n", "d", "abc\b \b\b \b\b \bd\r\n"},  // Ctrl+U, then LF ends
+        {"ls\177\177pwd\r", "pwd", "ls\b \b\b \bpwd\r\n"},
+        {"\177a\r", "a", "a\r\n"},                       // nothing to take back
+        {"abc\025d\n", "d", "abc\b \b\b \b\b \bd\r\n"},  // Ctrl+U, then LF ends
         {"a\x1b[A\x1b[15~\x1bOPb\r", "ab", "ab\r\n"},    // Up, F5, F1 dropped
-        {"a\x1b" "bc\r", "ac", "ac\r\n"},                // Esc and a key: both dropped
-        {"a\tb\x01" "c\r", "abc", "abc\r\n"},            // Tab, Ctrl+A dropped
-        {"caf\xc3\xa9\x7f" "e\r", "cafe", "caf\xc3\xa9\b \be\r\n"},
+        {"a\033bc\r", "ac", "ac\r\n"},                   // Esc and a key: both dropped
+        {"a\tb\001c\r", "abc", "abc\r\n"},               // Tab, Ctrl+A dropped
+        {"caf\xc3\xa9\177e\r", "cafe", "caf\xc3\xa9\b \be\r\n"},
     };
     for (const Case& c : cases) {
         const Typed t = type(c.bytes);
@@ -60,15 +60,15 @@ TEST(ShellLine, EditingKeysAndKeysItDrops) {
 TEST(ShellLine, AUtf8CharacterCountsOnceAndOnePastTheLimitIsDroppedWhole) {
     EXPECT_EQ(type("\xc3\xa9\xc3\xa9\xc3\xa9\r", 2).line, "\xc3\xa9\xc3\xa9");
     EXPECT_EQ(type("\xc3\xa9\xc3\xa9\xc3\xa9\r", 2).echo, "\xc3\xa9\xc3\xa9\a\r\n");
-    EXPECT_EQ(type("\xc3" "a\r").line, "a") << "a broken character is dropped";
-    EXPECT_EQ(type("\xc3" "a\r").echo, "a\r\n");
+    EXPECT_EQ(type("\303a\r").line, "a") << "a broken character is dropped";
+    EXPECT_EQ(type("\303a\r").echo, "a\r\n");
 }
 
 TEST(ShellLine, CtrlDOnAnEmptyLineEndsTheInputNothingAfterEnterCounts) {
     const Typed end = type("\x04");
     EXPECT_TRUE(end.done);
     EXPECT_TRUE(end.endOfInput);
-    const Typed notEmpty = type("a\x04" "b\r" "more");
+    const Typed notEmpty = type("a\004b\rmore");
     EXPECT_FALSE(notEmpty.endOfInput);
     EXPECT_EQ(notEmpty.line, "ab");
     EXPECT_EQ(notEmpty.echo, "ab\r\n");

@@ -53,9 +53,9 @@ OrFatal<void> startUp(Devices& devices, Session& session) {
     session.menu = {1, 1};
     session.level = 1;
     CountingNotices notices(devices.notices);
-    Devices counted{devices.console,     devices.speaker, devices.graphics,
-                    devices.programs,    devices.interpreter, notices,
-                    devices.shellIo,     devices.readStyle,   devices.clock};
+    Devices counted{devices.console,  devices.speaker,     devices.graphics,
+                    devices.programs, devices.interpreter, notices,
+                    devices.shellIo,  devices.readStyle,   devices.clock};
     auto level = readCurrentLevel(notices);
     if (!level) {
         return std::unexpected(level.error());
