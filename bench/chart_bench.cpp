@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/graphics_text_device.hpp"
@@ -14,9 +15,14 @@
 #include "platform/speaker/headless_speaker.hpp"
 #include "runtime/formats/names.hpp"
 #include "runtime/formats/record_file.hpp"
+#include "runtime/formats/typed_file.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "workbench/chart/chart_browse.hpp"
 #include "workbench/chart/chart_engine.hpp"
+#include "workbench/chart/do_chart.hpp"
+#include "workbench/common/chart_list_file.hpp"
+#include "workbench/common/settings_files.hpp"
+#include "tests/support/recording_notices.hpp"
 
 namespace {
 
@@ -140,6 +146,69 @@ void BM_MouseMove(benchmark::State& run) {
     }
 }
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
+
+// A second Do chart on a level with nothing to build: settings and chart list read, the
+// rebuild state brought up to date with every program's time, then set-up and the whole
+// build and draw pass. The working directory is the chart's own; the first Do chart "builds"
+// through a runner that only answers exit code 4 (the year files are there already).
+void BM_SecondDoChart(benchmark::State& run) {
+    Chart chart;
+    testsupport::WorkingDirectory here(chart.dir.path());
+    testsupport::RecordingNotices notices;
+    workbench::writeLevelSettings(1, [&] {
+        auto settings = workbench::defaultLevelSettings(1, chart.dir.path().string());
+        settings.backTestDayStart = "20190101";
+        settings.backTestDayEnd = "20191231";
+        settings.rawDataDestinationPath = chart.dir.prefix();
+        settings.chartablesPath = chart.dir.prefix();
+        return settings;
+    }(), notices);
+    (void)workbench::writeChartList(1, chart.level.list, notices);
+    for (int k = 1; k <= 20; ++k) {
+        const auto& name = chart.level.list.entry(k);
+        if (!name.empty()) {
+            chart.dir.write(formats::programFileName(name.str()), std::string("program"));
+        }
+    }
+    dos::RecordingProcessRunner programs;
+    programs.outcomes.assign(8, {0, chart::kBuildComplete, 0});
+    chart::StreamChartConsole console(std::cerr);
+    const auto doChart = [&] {
+        auto once = std::make_unique<chart::ChartRun>(
+            chart::DoChartDevices{chart.graphics, chart.speaker, programs, notices, console}, 1);
+        auto drawn = once->buildAndDraw();
+        (void)once->end();
+        chart.graphics.clearTextLog();
+        return drawn.has_value();
+    };
+    if (!doChart()) {
+        run.SkipWithError("the first Do chart failed");
+        return;
+    }
+    // What the chartables would have written into their records: styles and adjusts.
+    {
+        auto file = formats::TypedFile<RebuildRecord>::open(formats::rebuildStateFileName(1));
+        for (int k = 1; k <= 20; ++k) {
+            if (auto record = file->read(k - 1); record && !record->name.empty()) {
+                record->chartStyle = chart.records[k].chartStyle;
+                record->chartAdjust = chart.records[k].chartAdjust;
+                (void)file->write(k - 1, *record);
+            }
+        }
+        (void)file->close();
+    }
+    const auto started = programs.starts.size();
+    for (auto _ : run) {
+        if (!doChart()) {
+            run.SkipWithError("Do chart failed");
+            break;
+        }
+    }
+    if (programs.starts.size() != started) {
+        run.SkipWithError("a second Do chart started a chartable");
+    }
+}
+BENCHMARK(BM_SecondDoChart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "workbench/common/outside_programs.hpp"
 #include "workbench/common/settings_files.hpp"
 #include "workbench/profitstats/profit_stats_screen.hpp"
+#include "workbench/rawdata/raw_data_editor.hpp"
 #include "workbench/shell/startup.hpp"
 
 namespace workbench {
@@ -21,17 +22,6 @@ using console::Colors;
 constexpr Colors kScreenColors{formats::WHITE, formats::BLACK};
 constexpr Colors kBannerColors{formats::GREEN, formats::BLACK};
 constexpr std::string_view kReturnName = "ORLENTA";
-constexpr std::string_view kNotBuilt = "THIS PICK IS NOT AVAILABLE IN THIS VERSION - PRESS ANY KEY";
-
-// A pick whose screen this version does not have: said so, and nothing else happens.
-void notAvailable(Devices& devices) {
-    devices.console.screen().clear(1, 24, 80, 24, kScreenColors);
-    devices.notices.centred(24, kNotBuilt, formats::YELLOW, formats::RED);
-    devices.notices.beep();
-    devices.console.waitKey();
-    devices.console.flushTypeAhead();
-}
-
 // Do chart in the chart window, with the terminal as the chart's console. The terminal
 // shows the cleared text screen meanwhile, without the status line's clock.
 OrFatal<void> showChart(Devices& devices, Session& session) {
@@ -140,6 +130,11 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
             case MenuPick::Chartables:
                 runChartableSources(devices, session);
                 break;
+            case MenuPick::RawData:
+                if (auto ok = runRawDataEditor(devices, session); !ok) {
+                    return std::unexpected(ok.error());
+                }
+                break;
             case MenuPick::Setup: {
                 if (auto ok = runSetupForm(devices, session); !ok) {
                     return std::unexpected(ok.error());
@@ -160,9 +155,6 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 if (auto ok = runProfitStats(devices, session); !ok) {
                     return std::unexpected(ok.error());
                 }
-                break;
-            case MenuPick::RawData:
-                notAvailable(devices);
                 break;
             case MenuPick::None:
                 break;
