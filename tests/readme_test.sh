@@ -3,7 +3,8 @@
 # (linked into a scratch folder), this build tree as build/default, and ../shared beside it.
 # Every ```sh block runs in turn from the clone's top folder, with no display and no
 # terminal, except the line ./test (what it runs is this test suite). BUILD_DIR and
-# WB_SOURCE_DIR come from CTest. Exit code 77: shared/data is not beside the repository.
+# WB_SOURCE_DIR come from CTest. Exit code 77: shared/data is not beside the repository, or
+# the sources are no git checkout.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -19,11 +20,12 @@ fi
 
 # The clone: every file git knows (as it is now), the build tree, the shared data.
 clone="$work/repo"
+files=$(git -C "$WB_SOURCE_DIR" ls-files) || { echo "the sources are no git checkout"; exit 77; }
 while IFS= read -r file; do
   [[ -e "$WB_SOURCE_DIR/$file" ]] || continue  # deleted, not yet committed
   mkdir -p "$clone/$(dirname "$file")"
   ln -s "$WB_SOURCE_DIR/$file" "$clone/$file"
-done < <(git -C "$WB_SOURCE_DIR" ls-files)
+done <<<"$files"
 mkdir -p "$clone/build"
 ln -s "$BUILD_DIR" "$clone/build/default"
 ln -s "$(cd "$shared" && pwd)" "$work/shared"
