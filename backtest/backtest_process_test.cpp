@@ -40,10 +40,13 @@ class BacktestProcess : public ::testing::Test {
             "/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv' '" + source +
             "/scripts/setup-demo' '" + prepared_->file("wd") + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        // Level 1 over the whole slice, where the profit sample makes a few trades.
-        const std::string days = "cd '" + prepared_->file("wd") + "' && '" BUILD_DIR
+        // Level 1 over the whole slice with MACD and MPROF, where the profit sample makes a
+        // few trades.
+        const std::string days = "cd '" + prepared_->file("wd") +
+                                 "' && '" BUILD_DIR
                                  "/tools/workdir/wbsettings' --level 1 --days 20181220 20190103"
-                                 " >/dev/null";
+                                 " --indicator-chartable MACD---P.05I"
+                                 " --profit-chartable MPROF--P.05P >/dev/null";
         ASSERT_EQ(std::system(days.c_str()), 0);
     }
     static void TearDownTestSuite() {

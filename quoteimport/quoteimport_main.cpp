@@ -1,5 +1,6 @@
 // quoteimport 05|15|30|60|CL
-//   QUOTEIMPORT_UTIL names the data service's utility in place of /sl/util.EXE.
+//   The data service's utility is /sl/util.EXE, in any case of the directory's and the
+//   program's names; QUOTEIMPORT_UTIL names another program in its place.
 
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "platform/speaker/speaker.hpp"
 #include "quoteimport/key_wait.hpp"
 #include "quoteimport/quoteimport_app.hpp"
+#include "quoteimport/service_utility.hpp"
 
 namespace {
 
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
     quoteimport::Settings settings;
     if (const char* utility = std::getenv("QUOTEIMPORT_UTIL"); utility != nullptr && *utility) {
         settings.utility = utility;
+    } else {
+        settings.utility =
+            quoteimport::findServiceUtility().value_or(std::string(quoteimport::kServiceUtility));
     }
     dos::SystemProcessRunner programs;  // no screen of ours to hand over: plain text only
     dos::CommandInterpreter interpreter;

@@ -16,6 +16,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 wd="$work/wd"
 DATA_CSV="$root/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv" \
   "$root/scripts/setup-demo" "$wd" >/dev/null
+# Level 1 charts 2019 with MACD and its profit rule MPROF.
+(cd "$wd" && "$BUILD_DIR/tools/workdir/wbsettings" --level 1 --days 20190102 20191231 \
+  --indicator-chartable MACD---P.05I --profit-chartable MPROF--P.05P >/dev/null)
 
 start_display
 check() { DISPLAY=$display "$CHART_WINDOW_CHECK" "$@"; }

@@ -15,6 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 wd="$work/wd"
 DATA_CSV="$root/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv" \
   "$root/scripts/setup-demo" "$wd" >/dev/null
+# Level 2 of the demo charts MACD and its profit rule MPROF: the workbench starts on it.
+printf '\002' > "$wd/ORLESET.SET"
 
 # The editor stand-in notes what it was given and where, and ends with exit code 3.
 cat > "$work/editor" <<EOF
@@ -41,11 +43,11 @@ wait_row() {  # row text
   for _ in $(seq 100); do row "$1" | grep -qF -- "$2" && return 0; sleep 0.1; done
   fail "row $1 never showed: $2"
 }
-entry() {  # the chart list entry n of level 1
-  local n=$1
+entry() {  # the chart list entry n of level 2
+  local at=$((286 + ($1 - 1) * 13))
   local length
-  length=$(od -An -tu1 -j $(((n - 1) * 13)) -N1 "$wd/OCHRTLST.SET" | tr -d ' ')
-  dd if="$wd/OCHRTLST.SET" bs=1 skip=$(((n - 1) * 13 + 1)) count="$length" 2>/dev/null
+  length=$(od -An -tu1 -j "$at" -N1 "$wd/OCHRTLST.SET" | tr -d ' ')
+  dd if="$wd/OCHRTLST.SET" bs=1 skip=$((at + 1)) count="$length" 2>/dev/null
 }
 
 wait_for "Items to chart"
@@ -88,6 +90,7 @@ wait_for "DO YOU WANT TO COMPILE THE CHARTABLE ? Y"
 keys Enter
 wait_for "SELECT CHARTABLE TO EDIT & COMPILE" 600
 [[ -x "$wd/CHARTS/MINE---C.05I" ]] || fail "no compiled MINE---C.05I"
+wait_row 24 "INSTALLED CHARTS/MINE---C.05I"
 [[ ! -e "$wd/CHARTS/MINE---P.EXE" ]] || fail "the compiler output was not renamed"
 wait_for "Quit"
 keys q; wait_for "Raw data"

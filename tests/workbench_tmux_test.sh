@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The workbench in a real terminal (tmux) with a real X display (Xvfb): it starts, shows the
 # menu and its status line, and Quit ends it with exit code 0 and the terminal given back;
-# a terminal shrinking below 80x25 ends it with a message; without a display it stops with the
-# graphics error; with no terminal it checks the settings files and stops.
+# a terminal shrinking below 80x25 shows a notice until it is large enough again; without a
+# display it stops with the graphics error; with no terminal it checks the settings files and
+# stops.
 # WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
 set -euo pipefail
 
@@ -15,7 +16,10 @@ output=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$WORKBENCH" </dev/null
 rc=$?
 set -e
 [[ $rc == 1 ]] || fail "without a display the exit code was $rc"
-[[ $output == "Graphics init error: "* ]] || fail "without a display it said: $output"
+[[ $output == "Graphics init error: No available video device - start the workbench under an X display, or run backtest"* ]] ||
+  fail "without a display it said: $output"
+errors=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$WORKBENCH" </dev/null 2>&1 >/dev/null) || true
+[[ -z $errors ]] || fail "without a display it said on standard error: $errors"
 [[ ! -e "$work/ORLESET.SET" ]] || fail "the settings were touched before the graphics check"
 
 start_display 1280x1024x24
@@ -62,20 +66,26 @@ for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
 [[ $(screen | sed -n 12p) == "          Version 1.0"* ]] || fail "the banner is not left on row 12"
 [[ $(tmux -L "$socket" display -p -t wb '#{cursor_flag}') == 1 ]] || fail "the cursor stayed hidden"
 
-# A terminal that shrinks below 80x25 under the running workbench ends it with the message on
-# standard error and exit code 1, the terminal given back without the screen left behind.
+# A terminal that shrinks below 80x25 under the running workbench shows a notice to enlarge
+# it, drops what is typed meanwhile, and the workbench goes on where it was once it is back.
 tmux -L "$socket" kill-session -t wb
 rm -f "$work/rc"
 tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
   "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH' 2> '$work/err'; \
    echo \$? > '$work/rc'; sleep 30"
 wait_for "Items to chart"
+tmux -L "$socket" send-keys -t wb Right
+wait_for "Add chartables"
 tmux -L "$socket" resize-window -t wb -x 79 -y 24
+wait_for "Enlarge the terminal to 80x25 to go on (it is 79x24)"
+tmux -L "$socket" send-keys -t wb q  # typed blind: dropped
+sleep 0.3
+[[ ! -s "$work/rc" ]] || fail "the workbench ended while the terminal was too small"
+tmux -L "$socket" resize-window -t wb -x 80 -y 25
+wait_for "Add chartables"
+screen | grep -q "Enlarge the terminal" && fail "the notice stayed"
+tmux -L "$socket" send-keys -t wb Left q
 for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
-[[ -s "$work/rc" ]] || fail "the workbench did not end when the terminal shrank"
-[[ $(cat "$work/rc") == 1 ]] || fail "after shrinking: exit code $(cat "$work/rc")"
-[[ $(cat "$work/err") == "This program needs a terminal of at least 80 columns and 25 rows; this one has 79 columns and 24 rows." ]] ||
-  fail "after shrinking it said: $(cat "$work/err")"
-[[ $(tmux -L "$socket" display -p -t wb '#{alternate_on}') == 0 ]] || fail "still in the alternate screen"
-screen | grep -q "Items to chart" && fail "the screen was left behind in a terminal too small for it"
+[[ $(cat "$work/rc" 2>/dev/null) == 0 ]] || fail "after the terminal was back: exit code $(cat "$work/rc")"
+[[ ! -s "$work/err" ]] || fail "it said on standard error: $(cat "$work/err")"
 echo "workbench in tmux: 2 passed, 0 failed"

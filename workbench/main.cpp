@@ -33,10 +33,16 @@ void startLineAfterScreen(const console::TerminalConsole* terminal) {
 
 }  // namespace
 
+// Said after the graphics system's own words when there is no display, so that the user
+// knows what to do next.
+constexpr std::string_view kNoDisplayAdvice =
+    " - start the workbench under an X display, or run backtest for the chart as a picture "
+    "and the statistics without one (see README.md)";
+
 int main() {
     auto graphics = graphics::SdlGraphics::open();
     if (!graphics) {
-        std::cout << graphics.error().report() << std::endl;
+        std::cout << graphics.error().report() << kNoDisplayAdvice << std::endl;
         return graphics::GraphicsInitError::kExitCode;
     }
     workbench::StandardOutputOnTerminal onTerminal;
@@ -92,12 +98,6 @@ int main() {
         startLineAfterScreen(terminal.get());
         std::cout << "The workbench stopped: the terminal's input has ended." << std::endl;
         return 1;
-    } catch (const console::TerminalTooSmall& tooSmall) {  // it shrank below 80x25
-        coutOnScreen.reset();
-        terminal->close();
-        onTerminal.giveBack();
-        std::cerr << tooSmall.what() << std::endl;
-        return console::kExitTerminalTooSmall;
     }
 
     // What ends the program is said on the terminal as it was before the workbench.

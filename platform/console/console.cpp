@@ -1,5 +1,7 @@
 #include "platform/console/console.hpp"
 
+#include <algorithm>
+
 namespace console {
 
 namespace {
@@ -26,6 +28,19 @@ Key Console::waitKey() {
             return event.key;
         }
     }
+}
+
+std::optional<InputEvent> Console::waitEventFor(int timeoutMs) {
+    for (int left = timeoutMs; left > 0; left -= kIdleIntervalMs) {
+        if (idle_) {
+            idle_();
+        }
+        present();
+        if (std::optional<InputEvent> event = nextEvent(std::min(left, kIdleIntervalMs))) {
+            return event;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<InputEvent> Console::pollEvent() {

@@ -39,10 +39,22 @@ class Console {
     // The hook runs during every wait for input from now on (an empty one removes it).
     void setIdleHook(IdleHook hook) { idle_ = std::move(hook); }
 
+    // Whether Esc followed at once by a letter counts as Alt with that letter. A terminal
+    // sends Alt keys that way, but it also sends a quick Esc and a letter so: only where
+    // Esc alone means nothing may the two be taken together (see EscLetterAsAlt).
+    void setEscLetterIsAlt(bool on) { escLetterIsAlt_ = on; }
+    bool escLetterIsAlt() const { return escLetterIsAlt_; }
+
+    // Rings the terminal's bell, for a refusal that the speaker may not be heard with.
+    virtual void ringBell() = 0;
+
     // Waits for the next key or mouse click. Throws InputClosed when input has ended.
     InputEvent waitEvent();
     // Waits for the next key; mouse clicks on the way are dropped.
     Key waitKey();
+    // Waits for a key or click at most about timeoutMs (in steps of the idle hook's second);
+    // nothing when the time ran out.
+    std::optional<InputEvent> waitEventFor(int timeoutMs);
     // A key or click that is already waiting, without blocking.
     std::optional<InputEvent> pollEvent();
     // Drops every key and click typed ahead.
@@ -66,6 +78,23 @@ class Console {
     Screen screen_;
     ConsoleStreamBuf output_{screen_};
     IdleHook idle_;
+    bool escLetterIsAlt_ = false;
+};
+
+// Esc and a letter as Alt with the letter (or not) for the lifetime of this object.
+class EscLetterAsAlt {
+  public:
+    EscLetterAsAlt(Console& console, bool on)
+        : console_(console), previous_(console.escLetterIsAlt()) {
+        console_.setEscLetterIsAlt(on);
+    }
+    ~EscLetterAsAlt() { console_.setEscLetterIsAlt(previous_); }
+    EscLetterAsAlt(const EscLetterAsAlt&) = delete;
+    EscLetterAsAlt& operator=(const EscLetterAsAlt&) = delete;
+
+  private:
+    Console& console_;
+    bool previous_;
 };
 
 // Hands the terminal to a child for the lifetime of this object.

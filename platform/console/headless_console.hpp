@@ -39,12 +39,14 @@ class HeadlessConsole : public Console {
     Colors colorsAt(int col, int row) const { return screen().cell(col, row).colors(); }
 
     int presentCount() const { return presents_; }
+    int bellCount() const { return bells_; }
     int suspendCount() const { return suspends_; }
     int flushCount() const { return flushes_; }
     bool suspended() const { return suspended_; }
 
     void present() override { ++presents_; }
     void pause(int) override { present(); }
+    void ringBell() override { ++bells_; }
     void suspend() override;
     void resume() override;
 
@@ -60,6 +62,7 @@ class HeadlessConsole : public Console {
     };
     std::deque<Step> script_;
     int presents_ = 0;
+    int bells_ = 0;
     int suspends_ = 0;
     int flushes_ = 0;
     bool suspended_ = false;

@@ -118,6 +118,8 @@ void KeyDecoder::feed(std::string_view bytes) {
 void KeyDecoder::escapeTimeout() {
     if (pending_ == std::string(1, kEsc)) {
         emit(keys::Esc);
+    } else if (pending_ == "\x1bO" && escLetterIsAlt_) {
+        emit(Key::extended(keys::altScanCode('O')));  // Alt+O, not the start of a sequence
     } else if (pending_ == "\x1bO") {
         emit(keys::Esc);  // Esc and then O, not the start of a sequence
         emit(Key::character('O'));
@@ -175,9 +177,14 @@ int KeyDecoder::decodeEscape(std::string_view s) {
     if (s[1] == 'O') {
         return decodeSs3(s);
     }
+    // Alt and a letter, where the caller allows it: elsewhere it would swallow an Esc
+    // whenever the next key came within the pause.
+    if (escLetterIsAlt_ && std::isalpha(static_cast<unsigned char>(s[1]))) {
+        emit(Key::extended(keys::altScanCode(s[1])));
+        return 2;
+    }
     // Esc pressed twice, Esc before a sequence, or Esc and a key typed at once: the Esc
-    // stands alone. (Esc with a letter is not read as Alt+letter, which would swallow an
-    // Esc whenever the next key came within the pause.)
+    // stands alone.
     emit(keys::Esc);
     return 1;
 }

@@ -6,7 +6,9 @@
 // Understood: UTF-8 text (mapped to CP437), Enter (CR or LF), Backspace (BS or DEL), Tab,
 // Shift+Tab, the cursor block and F1..F10 in the xterm, VT220, rxvt and Linux-console
 // forms, Ctrl+Left/Right, and xterm mouse reports (SGR and the older X10 form). Esc
-// followed by anything but the start of such a sequence is the Esc key and then that key.
+// followed by anything but the start of such a sequence is the Esc key and then that key;
+// when asked, Esc followed at once by a letter is Alt with that letter instead (the way a
+// terminal sends Alt keys).
 
 #include <cstdint>
 #include <deque>
@@ -27,6 +29,9 @@ class KeyDecoder {
     // True while the last bytes fed may be the start of a longer sequence.
     bool waitingForMore() const { return !pending_.empty(); }
 
+    // Whether the bytes fed from now on read Esc and a letter as Alt with the letter.
+    void setEscLetterIsAlt(bool on) { escLetterIsAlt_ = on; }
+
     std::optional<InputEvent> next();
     bool hasEvents() const { return !events_.empty(); }
     void clear();
@@ -43,6 +48,7 @@ class KeyDecoder {
 
     std::string pending_;
     std::deque<InputEvent> events_;
+    bool escLetterIsAlt_ = false;
 };
 
 }  // namespace console

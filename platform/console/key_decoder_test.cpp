@@ -8,8 +8,10 @@
 namespace console {
 namespace {
 
-std::vector<InputEvent> decodeAll(std::string_view bytes, bool pauseAtEnd = true) {
+std::vector<InputEvent> decodeAll(std::string_view bytes, bool pauseAtEnd = true,
+                                  bool escLetterIsAlt = false) {
     KeyDecoder decoder;
+    decoder.setEscLetterIsAlt(escLetterIsAlt);
     decoder.feed(bytes);
     if (pauseAtEnd) {
         decoder.escapeTimeout();
@@ -105,6 +107,38 @@ TEST(KeyDecoder, EscFollowedAtOnceByAKeyIsEscThenThatKey) {
     EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
     EXPECT_EQ(decoder.next(), InputEvent::ofKey(Key::character('N')));
     EXPECT_FALSE(decoder.waitingForMore());
+}
+
+TEST(KeyDecoder, EscAndALetterAtOnceIsAltWhereAskedAndSequencesStayWhatTheyAre) {
+    const Key altS = Key::extended(keys::altScanCode('S'));
+    struct Case {
+        std::string_view bytes;
+        bool pause;
+        std::vector<InputEvent> keys;
+    };
+    const Case cases[] = {
+        {"\x1bs", false, keysOf({altS})},
+        {"\x1bS", false, keysOf({altS})},
+        {"\033i\033e", false,
+         keysOf({Key::extended(keys::altScanCode('I')), Key::extended(keys::altScanCode('E'))})},
+        {"\x1bO", true, keysOf({Key::extended(keys::altScanCode('O'))})},
+        {"\x1bOP", false, keysOf({keys::F1})},
+        {"\x1b[A", false, keysOf({keys::Up})},
+        {"\x1b", true, keysOf({keys::Esc})},                         // Esc alone
+        {"\x1b\r", false, keysOf({keys::Esc, keys::Enter})},         // not a letter
+        {"\0331", false, keysOf({keys::Esc, Key::character('1')})},  // nor this
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeAll(c.bytes, c.pause, true), c.keys) << c.bytes.substr(1);
+    }
+    // Apart: the pause made the Esc a key of its own before the letter came.
+    KeyDecoder decoder;
+    decoder.setEscLetterIsAlt(true);
+    decoder.feed("\x1b");
+    decoder.escapeTimeout();
+    decoder.feed("s");
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(keys::Esc));
+    EXPECT_EQ(decoder.next(), InputEvent::ofKey(Key::character('s')));
 }
 
 TEST(KeyDecoder, ReadsMouseReportsInBothForms) {

@@ -61,6 +61,12 @@ std::string tooSmallMessage(int cols, int rows) {
            std::to_string(cols) + " columns and " + std::to_string(rows) + " rows.";
 }
 
+// Shown in place of the screen while the terminal is too small; it has to fit a narrow one.
+std::string enlargeNotice(int cols, int rows) {
+    return "Enlarge the terminal to 80x25 to go on (it is " + std::to_string(cols) + "x" +
+           std::to_string(rows) + ")";
+}
+
 void restoreAtExit() {
     if (openConsole != nullptr) {
         openConsole->close();
@@ -156,7 +162,7 @@ void TerminalConsole::close() {
     }
     delscreen(static_cast<SCREEN*>(screenHandle_));
     screenHandle_ = nullptr;
-    if (options_.leaveScreenOnClose) {
+    if (options_.leaveScreenOnClose && !tooSmall_) {  // a screen too large would not fit
         leaveScreenBehind();
     }
 }
@@ -183,6 +189,7 @@ void TerminalConsole::present() {
     }
     followResize();
     if (tooSmall_) {
+        showTooSmallNotice();
         return;
     }
     const Screen& model = screen();
@@ -229,6 +236,14 @@ void TerminalConsole::pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void TerminalConsole::ringBell() {
+    if (suspended_ || screenHandle_ == nullptr) {
+        return;
+    }
+    ssize_t ignored = ::write(outFd_, "\a", 1);
+    (void)ignored;
+}
+
 void TerminalConsole::suspend() {
     if (suspended_) {
         return;
@@ -253,14 +268,16 @@ void TerminalConsole::resume() {
     std::cout.rdbuf(&output());
     resized = 1;  // the child may have left the terminal at another size
     followResize();
+    setMouseReporting(true);
     if (tooSmall_) {
+        tooSmallShown_ = false;
+        present();
         return;
     }
     clearok(curscr, TRUE);
     forceRepaint_ = true;
     shownCursor_ = -1;
     refresh();
-    setMouseReporting(true);
     present();
 }
 
@@ -273,25 +290,38 @@ void TerminalConsole::followResize() {
     if (ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
         return;
     }
-    if (size.ws_col < kColumns || size.ws_row < kRows) {
-        // Said once the wait for input is reached; drawing until then would only scramble.
-        options_.leaveScreenOnClose = false;  // it would not fit
-        tooSmall_ = tooSmallMessage(size.ws_col, size.ws_row);
-        return;
-    }
     resizeterm(size.ws_row, size.ws_col);
     clearok(curscr, TRUE);
+    if (size.ws_col < kColumns || size.ws_row < kRows) {
+        tooSmall_ = enlargeNotice(size.ws_col, size.ws_row);
+        tooSmallShown_ = false;
+        return;
+    }
+    tooSmall_.reset();
     forceRepaint_ = true;
+}
+
+void TerminalConsole::showTooSmallNotice() {
+    if (tooSmallShown_) {
+        return;
+    }
+    erase();
+    mvaddnstr(0, 0, tooSmall_->c_str(), COLS);
+    curs_set(0);
+    shownCursor_ = 0;
+    refresh();
+    tooSmallShown_ = true;
 }
 
 std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    decoder_.setEscLetterIsAlt(escLetterIsAlt());
     for (;;) {
-        if (tooSmall_) {
-            throw TerminalTooSmall(*tooSmall_);
-        }
         if (std::optional<InputEvent> event = decoder_.next()) {
+            if (tooSmall_) {
+                continue;  // typed blind: dropped
+            }
             return event;
         }
         int left = static_cast<int>(

@@ -10,8 +10,10 @@
 // leaves its screen behind when a program ends (so a last message stays readable).
 //
 // Only one terminal console may be open at a time. A terminal smaller than 80x25 is
-// refused when opening. If it shrinks below that later, the screen can no longer be shown:
-// the console stops drawing and the next wait for input throws TerminalTooSmall.
+// refused when opening. If it shrinks below that later, the screen cannot be shown: the
+// terminal shows a one-line notice to enlarge it instead, keys typed meanwhile are dropped
+// (nobody can see what they would do), and everything goes on as before once the terminal
+// is large enough again.
 
 #include <cstdio>
 #include <expected>
@@ -25,14 +27,6 @@
 #include "platform/console/key_decoder.hpp"
 
 namespace console {
-
-// The terminal shrank below 80x25 while the console was open. what() is the message for the
-// user; the program closes the console (no screen is left behind) and ends with exit code 1.
-class TerminalTooSmall : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-inline constexpr int kExitTerminalTooSmall = 1;
 
 struct TerminalOptions {
     std::FILE* out = stdout;
@@ -53,6 +47,7 @@ class TerminalConsole : public Console {
 
     void present() override;
     void pause(int milliseconds) override;
+    void ringBell() override;
     void suspend() override;
     void resume() override;
 
@@ -61,6 +56,9 @@ class TerminalConsole : public Console {
     // After close: the screen left behind fills the terminal to its last row and ends
     // without a line end (one would scroll it), so a line said after it needs one first.
     bool leftOnItsLastRow() const { return leftOnItsLastRow_; }
+
+    // Whether the terminal is smaller than 80x25 just now (and shows the notice).
+    bool tooSmall() const { return tooSmall_.has_value(); }
 
     // Cells handed to the terminal since the console opened (changed cells only).
     std::uint64_t cellsSent() const { return cellsSent_; }
@@ -72,6 +70,7 @@ class TerminalConsole : public Console {
   private:
     explicit TerminalConsole(TerminalOptions options);
     void followResize();
+    void showTooSmallNotice();
     void setMouseReporting(bool on);
     void leaveScreenBehind();
 
@@ -83,7 +82,8 @@ class TerminalConsole : public Console {
     bool suspended_ = false;
     bool leftOnItsLastRow_ = false;
     bool forceRepaint_ = true;
-    std::optional<std::string> tooSmall_;  // the message, once the terminal shrank too far
+    std::optional<std::string> tooSmall_;  // the notice, while the terminal is too small
+    bool tooSmallShown_ = false;
     std::uint64_t shownVersion_ = 0;
     int shownCursor_ = -1;  // -1 unknown, 0 hidden, 1 visible
     std::vector<Cell> shown_;

@@ -59,7 +59,7 @@ enum class Output {
     PassedThrough,        // a pipe to us; standard error and input are inherited
 };
 
-using OutputTaker = std::function<void(std::string_view)>;
+using OutputTaker = ProcessRunner::OutputTaker;
 
 // Starts the program, hands what it writes into the pipe (if any) to take, and waits for it.
 ChildOutcome startAndWait(const std::string& program, const std::vector<std::string>& arguments,
@@ -145,6 +145,17 @@ class TerminalLent {
 
 }  // namespace
 
+ChildOutcome ProcessRunner::runShowingOutput(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             const OutputTaker& take) {
+    std::string output;
+    const ChildOutcome outcome = runCollectingOutput(program, arguments, output);
+    if (!output.empty()) {
+        take(output);
+    }
+    return outcome;
+}
+
 int startErrorFor(int errorNumber, const std::string& program) {
     switch (errorNumber) {
         case ENOENT: {
@@ -174,6 +185,12 @@ ChildOutcome SystemProcessRunner::runCollectingOutput(const std::string& program
                                                       std::string& output) {
     return startAndWait(program, arguments, Output::CollectedWithErrors,
                         [&output](std::string_view chunk) { output.append(chunk); });
+}
+
+ChildOutcome SystemProcessRunner::runShowingOutput(const std::string& program,
+                                                   const std::vector<std::string>& arguments,
+                                                   const OutputTaker& take) {
+    return startAndWait(program, arguments, Output::CollectedWithErrors, take);
 }
 
 ChildOutcome SystemProcessRunner::runPassingOutputThrough(const std::string& program,
@@ -213,6 +230,16 @@ ChildOutcome RecordingProcessRunner::runCollectingOutput(const std::string& prog
         outputs.erase(outputs.begin());
     }
     return run(program, arguments);
+}
+
+ChildOutcome RecordingProcessRunner::runShowingOutput(const std::string& program,
+                                                      const std::vector<std::string>& arguments,
+                                                      const OutputTaker& take) {
+    if (passOn_ != nullptr) {
+        starts.push_back({program, arguments});
+        return passOn_->runShowingOutput(program, arguments, take);
+    }
+    return ProcessRunner::runShowingOutput(program, arguments, take);
 }
 
 ChildOutcome RecordingProcessRunner::runPassingOutputThrough(

@@ -4,7 +4,9 @@
 // holding blanks stays one argument. The child inherits the working directory and the
 // environment.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos {
@@ -41,6 +43,9 @@ class TerminalHandoff {
 
 class ProcessRunner {
   public:
+    // Takes each piece of a child's output as it comes.
+    using OutputTaker = std::function<void(std::string_view)>;
+
     virtual ~ProcessRunner() = default;
     // The child uses the terminal.
     virtual ChildOutcome run(const std::string& program,
@@ -50,6 +55,12 @@ class ProcessRunner {
     virtual ChildOutcome runCollectingOutput(const std::string& program,
                                              const std::vector<std::string>& arguments,
                                              std::string& output) = 0;
+    // As runCollectingOutput, but each piece the child writes is handed over at once, so
+    // that the caller can show it while the child still runs. By default the whole output
+    // is handed over in one piece when the child has ended.
+    virtual ChildOutcome runShowingOutput(const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const OutputTaker& take);
     // The child uses the terminal, but its standard output passes through this process on
     // the way to ours, so that the caller learns where the child left the cursor.
     virtual ChildOutcome runPassingOutputThrough(const std::string& program,
@@ -67,6 +78,9 @@ class SystemProcessRunner : public ProcessRunner {
     ChildOutcome runCollectingOutput(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      std::string& output) override;
+    ChildOutcome runShowingOutput(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const OutputTaker& take) override;
     ChildOutcome runPassingOutputThrough(const std::string& program,
                                          const std::vector<std::string>& arguments,
                                          OutputSeen& seen) override;
@@ -94,6 +108,9 @@ class RecordingProcessRunner : public ProcessRunner {
     ChildOutcome runCollectingOutput(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      std::string& output) override;
+    ChildOutcome runShowingOutput(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const OutputTaker& take) override;
     ChildOutcome runPassingOutputThrough(const std::string& program,
                                          const std::vector<std::string>& arguments,
                                          OutputSeen& seen) override;

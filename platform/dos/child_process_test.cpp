@@ -87,6 +87,36 @@ TEST_F(ChildProcessTest, OutputCanBeCollectedInsteadOfShown) {
               kErrorFileNotFound);
 }
 
+TEST_F(ChildProcessTest, OutputShownAsItComesWhileTheChildStillRuns) {
+    // The child goes on only once the caller has seen its first line (or after 5 seconds).
+    const auto program = script("COMPILER",
+                                "echo first; echo warning >&2; i=0; "
+                                "while [ ! -e seen ] && [ $i -lt 50 ]; do "
+                                "sleep 0.1; i=$((i+1)); done; "
+                                "[ -e seen ] && echo after-it-was-seen; exit 1");
+    testsupport::WorkingDirectory inDir(dir.path());
+    std::string shown;
+    const auto outcome = runner.runShowingOutput(program, {}, [&](std::string_view piece) {
+        if (shown.empty()) {
+            dir.write("seen", std::string("yes"));
+        }
+        shown += piece;
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(shown, "first\nwarning\nafter-it-was-seen\n");
+    EXPECT_EQ(handoff.suspended, 0) << "the terminal stays the workbench's";
+
+    // A runner without pieces of its own hands the whole output over at the end.
+    RecordingProcessRunner recorded;
+    recorded.outputs = {"all at once\n"};
+    std::vector<std::string> pieces;
+    recorded.runShowingOutput("./TPC.EXE", {"/E"},
+                              [&](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_EQ(pieces, std::vector<std::string>{"all at once\n"});
+    ASSERT_EQ(recorded.starts.size(), 1u);
+    EXPECT_EQ(recorded.starts[0].program, "./TPC.EXE");
+}
+
 // Standard output of this process goes to a file while it lives.
 class StandardOutputInFile {
   public:

@@ -1,6 +1,7 @@
 #include "platform/graphics/sdl_graphics.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,28 @@ constexpr const char* kNoDisplay = "No available video device";
 bool isRealDisplay(const char* driver) {
     const std::string_view name = driver != nullptr ? driver : "";
     return !name.empty() && name != "offscreen" && name != "dummy";
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL tries its video drivers in turn and some complain on standard error on the way
+// (Wayland's without a session, for one). The environment tells where a display is: with
+// none SDL is not asked at all, with only an X display SDL is pointed at that one.
+bool chooseVideoDriver() {
+    if (isSet("SDL_VIDEODRIVER")) {
+        return true;  // the user's own choice
+    }
+    const bool x11 = isSet("DISPLAY");
+    if (!x11 && !isSet("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    if (x11 && !isSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    return true;
 }
 
 int buttonBit(Uint8 button) {
@@ -40,6 +63,9 @@ std::expected<std::unique_ptr<SdlGraphics>, GraphicsInitError> SdlGraphics::open
     // The picture is built in memory; the window only needs its plain framebuffer, not a
     // GPU renderer (which would also recreate the window under a new id).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!chooseVideoDriver()) {
+        return std::unexpected(GraphicsInitError{kNoDisplay});
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return std::unexpected(GraphicsInitError{SDL_GetError()});
     }

@@ -16,8 +16,9 @@ namespace graphics {
 
 class SdlGraphics final : public GraphicsDevice {
   public:
-    // Opens the display. No display (SDL finding only its offscreen or dummy driver counts
-    // as none) is an error carrying SDL's message.
+    // Opens the display. No display (none named by DISPLAY or WAYLAND_DISPLAY, or SDL
+    // finding only its offscreen or dummy driver) is an error carrying SDL's message; SDL's
+    // drivers are kept from writing their own complaints on standard error.
     static std::expected<std::unique_ptr<SdlGraphics>, GraphicsInitError> open(
         ScreenMode mode = ScreenMode::Vga640x480);
     ~SdlGraphics() override;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -172,29 +175,69 @@ TEST_F(SdlWindowTest, KeysOfTheWindowArriveInThePcKeyModel) {
     EXPECT_EQ(keys, (std::vector<int>{'c', 0, 75, 0, 116, 27}));
 }
 
-TEST(SdlGraphicsOpen, NoDisplayIsAGraphicsInitError) {
+// What this process writes on standard error while the object lives.
+class StandardErrorCapture {
+  public:
+    StandardErrorCapture() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        std::string out;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) {
+            out += static_cast<char>(c);
+        }
+        return out;
+    }
+
+  private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    std::FILE* file_;
+    int saved_;
+};
+
+TEST(SdlGraphicsOpen, NoDisplayIsAGraphicsInitErrorWithNothingOnStandardError) {
     struct Case {
-        const char* driver;  // SDL_VIDEODRIVER, or nullptr for SDL's own choice
+        const char* driver;   // SDL_VIDEODRIVER, or nullptr for SDL's own choice
+        const char* display;  // DISPLAY, or nullptr for none
+        const char* message;  // nullptr: SDL's own words, whatever they are
     };
     const std::optional<std::string> display =
         std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
-    ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    for (const Case c : {Case{nullptr}, Case{"offscreen"}, Case{"dummy"}}) {
-        if (c.driver != nullptr) {
-            ::setenv("SDL_VIDEODRIVER", c.driver, 1);
-        } else {
-            ::unsetenv("SDL_VIDEODRIVER");
-        }
+    for (const Case c :
+         {Case{nullptr, nullptr, "No available video device"},
+          Case{"offscreen", nullptr, "No available video device"},
+          Case{"dummy", nullptr, "No available video device"}, Case{nullptr, ":4711", nullptr}}) {
+        const std::string name = std::string(c.driver ? c.driver : "default") + " " +
+                                 (c.display ? c.display : "no display");
+        c.driver ? ::setenv("SDL_VIDEODRIVER", c.driver, 1) : ::unsetenv("SDL_VIDEODRIVER");
+        c.display ? ::setenv("DISPLAY", c.display, 1) : ::unsetenv("DISPLAY");
+        StandardErrorCapture standardError;
         auto opened = SdlGraphics::open();
-        ASSERT_FALSE(opened) << (c.driver ? c.driver : "default");
-        EXPECT_EQ(opened.error().report(), "Graphics init error: No available video device");
+        ASSERT_FALSE(opened) << name;
+        EXPECT_TRUE(opened.error().report().starts_with("Graphics init error: ")) << name;
+        if (c.message != nullptr) {
+            EXPECT_EQ(opened.error().message, c.message) << name;
+        }
+        EXPECT_EQ(standardError.text(), "") << name;
         EXPECT_EQ(GraphicsInitError::kExitCode, 1);
     }
     ::unsetenv("SDL_VIDEODRIVER");
-    if (display) {
-        ::setenv("DISPLAY", display->c_str(), 1);
-    }
+    display ? ::setenv("DISPLAY", display->c_str(), 1) : ::unsetenv("DISPLAY");
 }
 
 }  // namespace

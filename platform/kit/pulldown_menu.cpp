@@ -187,15 +187,12 @@ std::optional<MenuEnd> PulldownMenu::handle(const console::InputEvent& event) {
         }
     }
     if (char letter = keys::altLetter(key)) {
-        for (int i = 1; i <= headingCount(); ++i) {
-            if (hotKeyOf(headings_[static_cast<std::size_t>(i - 1)].text) == letter) {
-                openHeading(i);
-                break;
-            }
-        }
+        openHeadingWithHotKey(letter);
         return std::nullopt;
     }
     if (!key.isExtended() && std::isalpha(key.ch)) {
+        // A letter takes the open drop-down's pick of that hot key; failing that, it opens
+        // the heading of that hot key on the bar (no Alt needed, which a terminal may eat).
         const Heading& h = headings_[static_cast<std::size_t>(open_ - 1)];
         for (int i = 1; i <= count; ++i) {
             if (hotKeyOf(h.picks[static_cast<std::size_t>(i - 1)]) == upper(key.ch)) {
@@ -203,12 +200,25 @@ std::optional<MenuEnd> PulldownMenu::handle(const console::InputEvent& event) {
                 return MenuEnd::Taken;
             }
         }
+        openHeadingWithHotKey(upper(key.ch));
     }
     return std::nullopt;
 }
 
+void PulldownMenu::openHeadingWithHotKey(char letter) {
+    for (int i = 1; i <= headingCount(); ++i) {
+        if (hotKeyOf(headings_[static_cast<std::size_t>(i - 1)].text) == letter) {
+            openHeading(i);
+            return;
+        }
+    }
+}
+
 bool PulldownMenu::run(console::Console& console, MenuPosition& position) {
     start(position);
+    // Where Esc alone does nothing, Esc and a letter at once is Alt and the letter, as a
+    // terminal sends Alt keys.
+    const console::EscLetterAsAlt altFromEsc(console, !style_.escCloses);
     console::Screen& screen = console.screen();
     for (;;) {
         // The drop-down hangs over the caller's screen; what it covers comes back after

@@ -8,9 +8,10 @@
 // so set the widths. The first capital letter of a heading or pick is its hot key.
 //
 // Keys: Left/Right open the heading before or after (wrapping), Up/Down/Home/End move in
-// the picks, Enter takes the highlighted pick, a pick's hot key takes that pick, Alt with
-// a heading's hot key opens that heading (the key model has Alt keys, though a terminal
-// sends Esc and the letter instead), Esc leaves without a pick when the style allows it.
+// the picks, Enter takes the highlighted pick, a pick's hot key takes that pick, a heading's
+// hot key (when no pick of the open drop-down has it) or Alt with it opens that heading,
+// Esc leaves without a pick when the style allows it. Where Esc does nothing, a terminal's
+// Esc followed at once by a letter counts as Alt with the letter while the menu runs.
 // A mouse click on a heading opens it; a click on a pick takes it.
 
 #include <cstdint>
@@ -90,6 +91,8 @@ class PulldownMenu {
     int pickCount(int heading) const;
     // Opens a heading on its first pick (none when it has no picks).
     void openHeading(int heading);
+    // Opens the heading whose hot key is the letter, if there is one.
+    void openHeadingWithHotKey(char letter);
     void drawBar(console::Screen& screen) const;
     void drawDropDown(console::Screen& screen) const;
     std::optional<MenuEnd> clicked(const console::MouseClick& click);

@@ -89,6 +89,13 @@ TEST(PulldownMenu, ArrowsWrapAndEnterTakesTheHighlightedPick) {
         {{Key::character('D')}, {1, 1}, {1, 4}},
         {{Key::extended(23), Key::character('d')}, {1, 1}, {2, 2}},  // Alt+I, then Delete
         {{Key::character('x'), keys::Enter}, {4, 1}, {4, 1}},        // no such hot key
+        // A heading's hot key opens it where no pick of the open drop-down has that letter.
+        {{Key::character('i'), Key::character('a')}, {1, 1}, {2, 1}},
+        {{Key::character('E'), Key::character('r')}, {1, 1}, {3, 2}},
+        {{Key::character('c'), keys::Enter}, {1, 3}, {4, 1}},          // System has no C pick
+        {{Key::character('s'), Key::character('s')}, {4, 1}, {1, 1}},  // Chart has no S pick
+        {{Key::character('c')}, {3, 2}, {3, 1}},                       // but Chartables is a pick
+        {{Key::character('s')}, {1, 4}, {1, 1}},                       // and Setup here
     };
     for (const Case& c : cases) {
         console::HeadlessConsole console;
@@ -101,6 +108,22 @@ TEST(PulldownMenu, ArrowsWrapAndEnterTakesTheHighlightedPick) {
         EXPECT_EQ(position, c.chosen) << "after " << c.keys.size() << " keys from "
                                       << int(c.start.main) << "," << int(c.start.sub);
         EXPECT_EQ(console.pendingInput(), 0u);
+    }
+}
+
+TEST(PulldownMenu, EscWithALetterIsAltOnlyWhileAMenuWithoutEscRuns) {
+    for (bool escCloses : {false, true}) {
+        console::HeadlessConsole console;
+        MenuStyle style;
+        style.escCloses = escCloses;
+        PulldownMenu menu(kDefinition, style);
+        bool duringRun = escCloses;  // the hook must run to set it
+        console.setIdleHook([&] { duringRun = console.escLetterIsAlt(); });
+        console.pushKey(keys::Enter);
+        MenuPosition position;
+        menu.run(console, position);
+        EXPECT_EQ(duringRun, !escCloses);
+        EXPECT_FALSE(console.escLetterIsAlt()) << "as it was before the menu";
     }
 }
 

@@ -249,6 +249,7 @@ int runDemo(Console& console, bool fatalError) {
                 demo.child();
                 break;
             case 34:
+                console.ringBell();
                 speaker::warningBeep(*speaker);
                 break;
             case 41:
@@ -269,11 +270,5 @@ int main(int argc, char** argv) {
         std::cerr << opened.error() << std::endl;
         return 1;
     }
-    try {
-        return runDemo(**opened, fatalError);
-    } catch (const console::TerminalTooSmall& tooSmall) {
-        (*opened)->close();
-        std::cerr << tooSmall.what() << std::endl;
-        return console::kExitTerminalTooSmall;
-    }
+    return runDemo(**opened, fatalError);
 }

@@ -182,7 +182,7 @@ TEST(KitDemoInTmux, ATooSmallTerminalGetsAClearMessage) {
     EXPECT_EQ(session.format("#{alternate_on}"), "0\n");
 }
 
-TEST(KitDemoInTmux, ATerminalShrinkingBelow80x25EndsTheDemoWithTheMessage) {
+TEST(KitDemoInTmux, ATerminalShrinkingBelow80x25ShowsANoticeAndTheDemoGoesOnWhenItIsBack) {
     if (!haveTmux()) {
         GTEST_SKIP() << "tmux is not installed";
     }
@@ -190,13 +190,20 @@ TEST(KitDemoInTmux, ATerminalShrinkingBelow80x25EndsTheDemoWithTheMessage) {
     TmuxSession session(80, 25, demoCommand(dir.file("pid")));
     ASSERT_TRUE(session.waitFor("Bounce-bar menu")) << session.capture();
     session.resize(79, 24);
-    ASSERT_TRUE(session.waitFor("EXIT=")) << session.capture();
+    ASSERT_TRUE(session.waitFor("Enlarge the terminal to 80x25 to go on (it is 79x24)"))
+        << session.capture();
     std::string screen = session.capture();
-    EXPECT_NE(screen.find("EXIT=1\n"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("at least 80 columns and 25 rows; this one has 79 columns and 24 rows."),
-              std::string::npos)
-        << screen;
-    EXPECT_EQ(screen.find("Bounce-bar menu"), std::string::npos) << "no screen is left behind";
+    EXPECT_EQ(screen.find("Bounce-bar menu"), std::string::npos) << screen;
+    session.keys("Right");  // typed blind: dropped
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session.resize(80, 25);
+    ASSERT_TRUE(session.waitFor("Bounce-bar menu")) << session.capture();
+    screen = session.capture();
+    EXPECT_EQ(screen.find("Enlarge the terminal"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Menus       Input       Screen      Quit"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("EXIT="), std::string::npos) << screen;
+    session.keys("Left Enter");  // Quit, from the Menus heading where it was
+    ASSERT_TRUE(session.waitFor("EXIT=0")) << session.capture();
     EXPECT_EQ(session.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
 }
 

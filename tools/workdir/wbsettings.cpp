@@ -1,6 +1,7 @@
 // wbsettings: writes one level's settings and chart list in the working directory, for
 // setting up a working directory without going through the screens. Missing settings and
-// list files are made first, with their defaults.
+// list files are made first, with their defaults. What is not given stays as it was; the
+// indicators given replace the level's indicators, in their order.
 //
 //   wbsettings --level 1 --days 20190102 20191231 --market 0935 1600 --indicator 0935 1555
 //              --raw DATA/ --dest BUILT/ --chartables CHARTS/ --increment 05
@@ -38,7 +39,8 @@ constexpr std::string_view kUsage =
     "                  [--compiler PATH] [--market-chartable NAME]\n"
     "                  [--indicator-chartable NAME]... [--profit-chartable NAME]\n"
     "Writes the level's settings and chart list in the working directory and makes the\n"
-    "level current (level 1 unless given). Dates are YYYYMMDD, times HHMM, directories end in "
+    "level current (level 1 unless given). What is not given stays as it was; the indicators\n"
+    "given replace the level's indicators. Dates are YYYYMMDD, times HHMM, directories end in "
     "\"/\".\n";
 
 int fail(const std::string& message) {
@@ -170,6 +172,11 @@ int main(int argc, char** argv) {
             ok = takeOne(list->entry(formats::ChartListRecord::kProfitSlot));
         } else if (option == "--indicator-chartable") {
             if (value(1) && indicators < formats::ChartListRecord::kIndicatorSlots) {
+                if (indicators == 0) {
+                    for (int slot = 1; slot <= formats::ChartListRecord::kIndicatorSlots; ++slot) {
+                        list->entry(slot).clear();
+                    }
+                }
                 ++indicators;
                 workbench::insertIndicator(*list, *value(1), indicators);
                 ++i;

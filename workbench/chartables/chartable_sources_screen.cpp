@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <ostream>
 
 #include "platform/dos/file_search.hpp"
@@ -24,6 +25,8 @@ constexpr std::string_view kNamePrompt = "ENTER NEW CHARTABLE NAME ";
 constexpr std::string_view kCompileQuestion = "DO YOU WANT TO COMPILE THE CHARTABLE ? ";
 constexpr std::string_view kNoCompiler = "CAN'T FINE THE COMPILER - ";
 constexpr std::string_view kPressAnyKey = "!!!! PRESS ANY KEY TO CONTINUE !!!!!!";
+// After a compile that installed its program nothing else would say so.
+constexpr std::string_view kInstalled = "INSTALLED ";
 constexpr int kNameLength = 6;
 
 const std::array<std::string, 2> kFirstTitles = {"SELECT", "CHARTABLE TYPE"};
@@ -72,9 +75,29 @@ std::optional<std::string> makeNewSource(Devices& devices, const Session& sessio
     return mask;
 }
 
+// The first menu. A line left on row 24 stays there until the first key or click.
+int firstMenu(console::Console& console, bool lineOnRow24) {
+    kit::BounceMenu menu(kFirstTitles, kFirstItems);
+    console::Screen& screen = console.screen();
+    const console::SavedRect under = kit::saveArea(screen, menu.area());
+    for (;;) {
+        menu.draw(screen);
+        const console::InputEvent event = console.waitEvent();
+        if (lineOnRow24) {
+            screen.clear(1, 24, 80, 24, kPlainColors);
+            lineOnRow24 = false;
+        }
+        if (std::optional<int> taken = menu.handle(event)) {
+            screen.restore(under);
+            return *taken;
+        }
+    }
+}
+
 }  // namespace
 
-void editAndCompile(Devices& devices, const Session& session, const std::string& pickedName) {
+std::optional<std::string> editAndCompile(Devices& devices, const Session& session,
+                                          const std::string& pickedName) {
     auto& console = devices.console;
     auto& screen = console.screen();
     std::ostream out(&devices.console.output());
@@ -98,10 +121,15 @@ void editAndCompile(Devices& devices, const Session& session, const std::string&
         screen.setCursor(1, 1);
         if (kit::askYesNo(console, 13, 13, kCompileQuestion, true, devices.readStyle)) {
             screen.setCursor(1, 14);
-            std::string messages;
-            const auto compiled = devices.programs.runCollectingOutput(
-                compiler, {"/E", s.chartablesPath.str(), names.source}, messages);
-            out << messages << '\n' << "#### DONE WITH COMPILE ####" << names.source << '\n';
+            // The compiler's messages show as they come: a long compile is seen to work.
+            const auto compiled = devices.programs.runShowingOutput(
+                compiler, {"/E", s.chartablesPath.str(), names.source},
+                [&](std::string_view piece) {
+                    out << piece;
+                    out.flush();
+                    console.present();
+                });
+            out << '\n' << "#### DONE WITH COMPILE ####" << names.source << '\n';
             lastExitCode = compiled.started() ? compiled.exitCode : -1;
             install = true;
         } else {
@@ -112,6 +140,7 @@ void editAndCompile(Devices& devices, const Session& session, const std::string&
     out << kPressAnyKey << '\n';
     out.flush();
 
+    std::optional<std::string> installed;
     if (!install || lastExitCode != 0) {
         console.waitKey();
         console.flushTypeAhead();
@@ -119,6 +148,9 @@ void editAndCompile(Devices& devices, const Session& session, const std::string&
         // Whether these succeed is not looked at: with no new program the old one is gone.
         devices.interpreter.run(dos::eraseTail(names.compiledPath));
         devices.interpreter.run(dos::renameTail(names.compilerOutput, names.compiledName));
+        if (dos::isNormalFile(names.compiledPath)) {
+            installed = names.compiledPath;
+        }
     }
 
     screen.setCursorVisible(false);
@@ -126,6 +158,7 @@ void editAndCompile(Devices& devices, const Session& session, const std::string&
     drawEscapeLine(screen);
     drawStatus(screen, session.level, devices.clock());
     drawHeader(devices, session);
+    return installed;
 }
 
 void runChartableSources(Devices& devices, const Session& session) {
@@ -139,9 +172,14 @@ void runChartableSources(Devices& devices, const Session& session) {
     screen.setCursorVisible(false);
     drawHeader(devices, session);
 
+    std::optional<std::string> installed;
     for (;;) {
         clearPromptRows(screen);
-        const int pick = kit::bounceMenu(console, kFirstTitles, kFirstItems);
+        if (installed) {
+            screen.writeCentered(24, std::string(kInstalled) + *installed, kPromptColors);
+        }
+        const int pick = firstMenu(console, installed.has_value());
+        installed.reset();
         std::string mask;
         if (pick == 1) {
             auto made = makeNewSource(devices, session);
@@ -156,7 +194,7 @@ void runChartableSources(Devices& devices, const Session& session) {
         }
         const ChosenFile chosen = pickAndConfirm(devices, mask);
         if (chosen.confirmed) {
-            editAndCompile(devices, session, chosen.name);
+            installed = editAndCompile(devices, session, chosen.name);
         }
     }
     screen.clearAll(kPlainColors);

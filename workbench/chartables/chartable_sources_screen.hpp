@@ -3,6 +3,9 @@
 // one, editing it in the text editor and compiling it with the level's compiler, which
 // installs the compiled program under the name the chart build starts.
 
+#include <optional>
+#include <string>
+
 #include "workbench/common/fatal.hpp"
 #include "workbench/common/workbench_context.hpp"
 
@@ -11,7 +14,10 @@ namespace workbench {
 // Runs until Quit or Esc in the first menu; the screen is cleared and type-ahead flushed.
 void runChartableSources(Devices& devices, const Session& session);
 
-// The edit-and-compile cycle for a source picked from the chartables directory.
-void editAndCompile(Devices& devices, const Session& session, const std::string& pickedName);
+// The edit-and-compile cycle for a source picked from the chartables directory; the
+// compiler's messages show on the text screen as they come. The path of the program
+// installed, when a compile installed one; the screen says so on row 24 until the next key.
+std::optional<std::string> editAndCompile(Devices& devices, const Session& session,
+                                          const std::string& pickedName);
 
 }  // namespace workbench

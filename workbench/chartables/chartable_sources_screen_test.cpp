@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -123,6 +124,65 @@ TEST_F(ChartableSourcesTest, EditCompileAndInstallWithStandInPrograms) {
     const auto kept = charts.read("SP_M---C.05M");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "compiled\n");
     EXPECT_TRUE(fs::exists(charts.file("SP_M---P.EXE"))) << "the new output is left where it is";
+}
+
+// A compiler that talks in two pieces, writes its output file and notes the screen between.
+class TwoPieceCompiler : public dos::ProcessRunner {
+  public:
+    dos::ChildOutcome run(const std::string&, const std::vector<std::string>&) override {
+        return {};  // the editor
+    }
+    dos::ChildOutcome runCollectingOutput(const std::string&, const std::vector<std::string>&,
+                                          std::string&) override {
+        ADD_FAILURE() << "the compiler's output is collected, not shown as it comes";
+        return {};
+    }
+    dos::ChildOutcome runShowingOutput(const std::string&,
+                                       const std::vector<std::string>& arguments,
+                                       const OutputTaker& take) override {
+        take("Compiling MACD---P.05I\n");
+        screenBetween = console->screenText();
+        std::ofstream(arguments.at(2).substr(0, arguments.at(2).size() - 4) + ".EXE") << "new";
+        take("1 lines compiled\n");
+        return {};
+    }
+    dos::ChildOutcome runPassingOutputThrough(const std::string&, const std::vector<std::string>&,
+                                              dos::OutputSeen&) override {
+        return {};
+    }
+    console::HeadlessConsole* console = nullptr;
+    std::string screenBetween;
+};
+
+TEST_F(ChartableSourcesTest, CompilerTalkShowsAsItComesAndTheInstallIsSaidUntilTheNextKey) {
+    charts.write("MACD---P.05I", sourceTemplate("MACD---P.05I", 'I'));
+    TwoPieceCompiler talker;
+    testsupport::HeadlessWorkbench talking(&talker);
+    talker.console = &talking.console;
+    std::vector<std::string> row24;
+    talking.console.setIdleHook([&] { row24.push_back(talking.console.rowText(24)); });
+    talking.console.pushText("I");
+    talking.console.pushKey(Enter);  // the source
+    talking.console.pushKey(Enter);  // sure
+    talking.console.pushKey(Enter);  // compile
+    talking.console.pushIdleSecond();
+    talking.console.pushKey(Down);  // the next key
+    talking.console.pushIdleSecond();
+    talking.console.pushText("Q");
+    runChartableSources(talking.devices, session);
+
+    EXPECT_THAT(talker.screenBetween, HasSubstr("Compiling MACD---P.05I"));
+    EXPECT_THAT(talker.screenBetween, ::testing::Not(HasSubstr("1 lines compiled")));
+    const std::string installed = "INSTALLED " + charts.file("MACD---C.05I");
+    ASSERT_GE(row24.size(), 4u);
+    const std::string line(row24[row24.size() - 4]);
+    EXPECT_EQ(line.substr(static_cast<std::size_t>(39 - installed.size() / 2), installed.size()),
+              installed)
+        << "centred on row 24 when the menu is back: " << line;
+    EXPECT_EQ(row24[row24.size() - 3], line) << "still there a second later";
+    EXPECT_EQ(row24[row24.size() - 2], std::string(80, ' ')) << "gone after the next key";
+    const auto bytes = charts.read("MACD---C.05I");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
 }
 
 TEST_F(ChartableSourcesTest, FailedCompileWaitsAndKeepsTheOldProgram) {

@@ -1,6 +1,7 @@
 #pragma once
-// Notices shown on the text console, with the warning beep on the speaker and lines on the
-// stream that stands for standard output (std::cout at the program's edge).
+// Notices shown on the text console, with the warning beep on the speaker and the terminal's
+// bell, and lines on the stream that stands for standard output (std::cout at the program's
+// edge).
 
 #include <ostream>
 
@@ -21,7 +22,12 @@ class ConsoleNotices : public Notices {
     }
     // Flushed at once, so that the line is out before whatever the program does next.
     void line(std::string_view text) override { out_ << text << std::endl; }
-    void beep() override { speaker::warningBeep(speaker_); }
+    // The terminal's bell as well: without a sound device the tones are silent, and a
+    // refusal would go unnoticed.
+    void beep() override {
+        console_.ringBell();
+        speaker::warningBeep(speaker_);
+    }
 
   private:
     console::Console& console_;

@@ -1,8 +1,14 @@
 #include "workbench/common/shell_io.hpp"
 
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
+
+#include "workbench/common/shell_line.hpp"
 
 namespace workbench {
 
@@ -99,15 +105,47 @@ void TerminalShellIo::newLine() {
 std::string TerminalShellIo::readLine(int maxLength) {
     std::fputs("\033[0m", stdout);
     std::fflush(stdout);
-    std::string line;
-    if (!std::getline(std::cin, line)) {
-        std::cin.clear();
+    termios cooked{};
+    if (::tcgetattr(STDIN_FILENO, &cooked) != 0) {
+        // Not a terminal (a pipe, a file): nothing is echoed, the line is cut to its length.
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            std::cin.clear();
+            return "EXIT";
+        }
+        if (static_cast<int>(line.size()) > maxLength) {
+            line.resize(static_cast<std::size_t>(maxLength));
+        }
+        return line;
+    }
+    // The terminal's own line editing would echo whatever is typed; ours echoes only what
+    // the line takes. Ctrl+C and the other signal keys keep working.
+    termios raw = cooked;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    ShellLine input(maxLength);
+    bool ended = false;
+    while (!input.done()) {
+        char byte = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
+        const std::string echo = input.feed(byte);
+        std::fwrite(echo.data(), 1, echo.size(), stdout);
+        std::fflush(stdout);
+    }
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked);
+    if (ended || input.endOfInput()) {
         return "EXIT";
     }
-    if (static_cast<int>(line.size()) > maxLength) {
-        line.resize(static_cast<std::size_t>(maxLength));
-    }
-    return line;
+    return input.line();
 }
 
 }  // namespace workbench

@@ -9,7 +9,8 @@ namespace workbench {
 
 inline constexpr std::string_view kMouseNotInstalled = "Mouse not installed";
 
-// The start-up sequence, once the graphics screen could be opened.
+// The start-up sequence, once the graphics screen could be opened. When it made settings or
+// list files, what it said about them stays on the screen until a key or two seconds.
 OrFatal<void> startUp(Devices& devices, Session& session);
 
 // Reads the current level's settings and chart list and drops list entries whose chartable
