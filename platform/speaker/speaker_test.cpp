@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/speaker/headless_speaker.hpp"
 
@@ -36,6 +41,41 @@ TEST(Speaker, RealSpeakerWithoutAnAudioDeviceIsSilentNotAnError) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::unique_ptr<Speaker> none = openSpeaker();
     none->tone(800, 10);
+}
+
+// Threads of this process that SDL plays sound from.
+int audioThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("SDLAudio", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(Speaker, RealSpeakerPlaysFromAThreadOnlyWhileTonesSound) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<Speaker> real = openSpeaker();
+    EXPECT_EQ(audioThreads(), 0) << "a speaker that never sounded";
+    real->sound(800);
+    if (audioThreads() == 0) {
+        GTEST_SKIP() << "SDL has no dummy sound driver here";
+    }
+    EXPECT_EQ(audioThreads(), 1);
+    real->noSound();
+    real->sound(600);  // the next tone of a beep plays on the same device
+    EXPECT_EQ(audioThreads(), 1);
+    real->noSound();
+    // Silent a while: the device and its thread are gone.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audioThreads() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(audioThreads(), 0);
+    warningBeep(*real);  // and it opens again for the next one
+    EXPECT_EQ(audioThreads(), 1);
 }
 
 }  // namespace
