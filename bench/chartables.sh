@@ -2,7 +2,7 @@
 # The sample chartables over about 2 million 5-minute steps, as whole processes, beside plain
 # reference loops over the same files (bench/chartables_bench.cpp says what is measured).
 #
-#   bench/chartables.sh [--years N] [--runs R] [--first-year Y]
+#   bench/chartables.sh [--years N] [--runs R] [--first-year Y] [--keep DIR]
 #
 # BUILD_DIR: the build tree to use (default build/default, an optimised build).
 # BENCH_CPU: the CPU to pin the benchmark and its children to (default: the last one); use

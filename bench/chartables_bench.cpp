@@ -4,7 +4,10 @@
 // plain reference loop of chartables_reference.hpp, also a process of its own, over the same
 // files; the table gives the steps per second of both and their ratio.
 //
-//   bench/chartables.sh [--years N] [--runs R] [--first-year Y]
+//   bench/chartables.sh [--years N] [--runs R] [--first-year Y] [--keep DIR]
+//
+// --keep copies the working directory to DIR at the end (a new directory), to run a sample in
+// it again by hand, under a profiler for example.
 //
 // The market is generated: a random walk with a record on every 5-minute step 0935..1600 of
 // every weekday but New Year's Day, years 1901..1999 by default (about 2 million steps).
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -34,8 +38,10 @@
 #include <vector>
 
 #include "bench/chartables_reference.hpp"
+#include "runtime/formats/level_settings.hpp"
 #include "runtime/formats/names.hpp"
 #include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/typed_file.hpp"
 #include "samples/tests/chart_workdir.hpp"
 #include "samples/tests/sample_paths.hpp"
 
@@ -49,6 +55,7 @@ struct Options {
     int firstYear = 1901;
     int years = 99;
     int runs = 5;
+    std::string keep;  // where to copy the working directory at the end, for profiling
 };
 
 struct Sample {
@@ -183,6 +190,31 @@ std::optional<Seconds> timedRun(const std::vector<std::string>& argv,
     return Seconds{elapsed.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
+// The level settings of a copied working directory name its own directory.
+bool pointSettingsAt(const std::string& dir) {
+    const std::string path = dir + "/OSYSSET.SET";
+    auto file = formats::TypedFile<formats::LevelSettings>::open(path);
+    if (!file) {
+        std::fprintf(stderr, "%s\n", file.error().message().c_str());
+        return false;
+    }
+    const std::string prefix = std::filesystem::absolute(dir).string() + "/";
+    for (std::int64_t k = 0; k < file->count(); ++k) {
+        auto settings = file->read(k);
+        if (!settings || prefix.size() > 41) {
+            std::fprintf(stderr, "cannot point the settings at %s\n", prefix.c_str());
+            return false;
+        }
+        settings->rawDataSourcePath = prefix;
+        settings->rawDataDestinationPath = prefix;
+        settings->chartablesPath = prefix;
+        if (!file->write(k, *settings)) {
+            return false;
+        }
+    }
+    return file->close().has_value();
+}
+
 std::string selfPath() {
     std::vector<char> path(4096);
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -222,6 +254,14 @@ class Bench {
             }
         }
         report();
+        if (!options_.keep.empty()) {
+            std::filesystem::copy(work_.dir(), options_.keep,
+                                  std::filesystem::copy_options::recursive);
+            if (!pointSettingsAt(options_.keep)) {
+                return false;
+            }
+            std::printf("working directory copied to %s\n", options_.keep.c_str());
+        }
         return true;
     }
 
@@ -360,6 +400,10 @@ std::optional<Options> parse(int argc, char** argv) {
         if (i + 1 >= argc) {
             return std::nullopt;
         }
+        if (arg == "--keep") {
+            options.keep = argv[++i];
+            continue;
+        }
         const int value = std::atoi(argv[++i]);
         if (arg == "--years" && value >= 1 && value <= 99) {
             options.years = value;
@@ -394,7 +438,8 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: chartables_bench [--years 1..99] [--runs N] [--first-year 1901..]\n");
+                     "usage: chartables_bench [--years 1..99] [--runs N] [--first-year 1901..] "
+                     "[--keep DIR]\n");
         return 2;
     }
     Bench bench(*options);
