@@ -14,11 +14,16 @@
 #include <cstring>
 #include <expected>
 #include <span>
+#include <string_view>
 
 #include "runtime/formats/pstring.hpp"
 #include "runtime/formats/real6.hpp"
 
 namespace formats {
+
+// The stamp of the placeholder record that an importer writes as the only record of a raw
+// data file it creates: a year before any a level can name, so readers step over it.
+inline constexpr std::string_view kPlaceholderStamp = "190001010001";
 
 struct QuoteRecord {
     static constexpr std::size_t kSize = 37;

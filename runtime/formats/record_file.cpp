@@ -69,6 +69,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         pendingFirst_ = other.pendingFirst_;
         pendingCount_ = std::exchange(other.pendingCount_, 0);
         oldBytes_ = std::exchange(other.oldBytes_, 0);
+        rewritePath_ = std::exchange(other.rewritePath_, {});
     }
     return *this;
 }
@@ -95,14 +96,27 @@ std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
 std::expected<RecordFile, FileError> RecordFile::openForWriting(const std::string& path,
                                                                 std::size_t recordSize,
                                                                 bool keepOldBytes) {
-    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (keepOldBytes ? 0 : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
+    if (!keepOldBytes) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            return std::unexpected(errnoError(path));
+        }
+        return RecordFile(fd, path, recordSize, 0);
+    }
+    // The old file goes to the temporary name, to be written over there. Without one (a first
+    // build) a temporary file left by a run that was killed is written over, or one is made.
+    const std::string temporary = path + std::string(kRewriteSuffix);
+    if (::rename(path.c_str(), temporary.c_str()) != 0 && errno != ENOENT) {
         return std::unexpected(errnoError(path));
     }
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return std::unexpected(errnoError(temporary));
+    }
     RecordFile file(fd, path, recordSize, 0);
+    file.rewritePath_ = temporary;
     struct stat st {};
-    if (keepOldBytes && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         file.oldBytes_ = st.st_size;
     }
     return file;
@@ -249,7 +263,21 @@ std::expected<void, FileError> RecordFile::flush() {
     if (auto ok = writePending(); !ok) {
         return ok;
     }
-    return cutOldBytes();
+    if (auto ok = cutOldBytes(); !ok) {
+        return ok;
+    }
+    return moveIntoPlace();
+}
+
+std::expected<void, FileError> RecordFile::moveIntoPlace() {
+    if (rewritePath_.empty()) {
+        return {};
+    }
+    if (::rename(rewritePath_.c_str(), path_.c_str()) != 0) {
+        return std::unexpected(systemError());
+    }
+    rewritePath_.clear();
+    return {};
 }
 
 std::expected<void, FileError> RecordFile::cutOldBytes() {

@@ -8,9 +8,13 @@
 // failure of that last write.
 //
 // A file made by rewrite() is empty as far as its reader and writer see, like one made by
-// create(), but keeps the old file's disk space and cached pages to write over: the old bytes
-// past the records written are cut at the next flush() or close(). Writing a file over
-// again costs the system far less that way than freeing all of it and allocating it anew.
+// create(), but keeps the old file's disk space and cached pages to write over: writing a
+// file over again costs the system far less that way than freeing all of it and allocating
+// it anew. So that no one ever finds the new records mixed with the old ones, the old file
+// is moved to a temporary name (the path + kRewriteSuffix) and written over there; the
+// first flush() or close() cuts the old bytes past the records written and moves the file
+// back to its path. Until then there is no file at the path, and a process killed before
+// leaves only the temporary file, which the next rewrite() of the path writes over again.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/formats/file_error.hpp"
@@ -27,6 +32,9 @@ namespace formats {
 class RecordFile {
   public:
     enum class Mode { ReadWrite, ReadOnly };
+
+    // The suffix of the name a rewrite() writes under until its first flush() or close().
+    static constexpr std::string_view kRewriteSuffix = ".TMP";
 
     // Opens an existing file; a missing file is an error.
     static std::expected<RecordFile, FileError> open(const std::string& path,
@@ -38,7 +46,8 @@ class RecordFile {
     // Creates or truncates the file and writes exactly one record.
     static std::expected<RecordFile, FileError> create(const std::string& path,
                                                        std::span<const std::uint8_t> first);
-    // As create(), but the old contents are cut only at the first flush() or close().
+    // As create(), but written over the old file under a temporary name, put in place at the
+    // first flush() or close().
     static std::expected<RecordFile, FileError> rewrite(const std::string& path,
                                                         std::size_t recordSize);
     static std::expected<RecordFile, FileError> rewrite(const std::string& path,
@@ -124,6 +133,7 @@ class RecordFile {
     // The gathered writes to disk; unlike flush(), leaves the old bytes of a rewrite().
     std::expected<void, FileError> writePending();
     std::expected<void, FileError> cutOldBytes();
+    std::expected<void, FileError> moveIntoPlace();
     std::expected<void, FileError> fillWindow(std::int64_t k);
     std::expected<const std::uint8_t*, FileError> viewUncached(std::int64_t k);
     std::expected<void, FileError> writeUncached(std::int64_t k, std::span<const std::uint8_t> in);
@@ -151,6 +161,8 @@ class RecordFile {
     // The size of the old file a rewrite() writes over, until its bytes past the records
     // written are cut; 0 when there are none.
     std::int64_t oldBytes_ = 0;
+    // The temporary name of a rewrite() not yet moved to path_; empty when there is none.
+    std::string rewritePath_;
 };
 
 }  // namespace formats

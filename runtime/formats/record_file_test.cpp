@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/typed_file.hpp"
@@ -156,8 +161,42 @@ TEST_F(RecordFileTest, RewriteShowsOnlyTheNewRecordsAndCutsTheOldOnes) {
             const auto bytes = dir.read("DATA.BIN");
             ASSERT_EQ(bytes.size(), 20000u * 4) << oldCount << byFlush;
             EXPECT_EQ(std::memcmp(bytes.data() + 4 * 12345, record(12345).data(), 4), 0);
+            EXPECT_FALSE(std::filesystem::exists(path + ".TMP"));
         }
     }
+}
+
+// A process killed while it writes a file over: whatever it had written, no one finds the
+// new records mixed with the old ones under the file's name.
+TEST_F(RecordFileTest, RewriteKilledBeforeItsCloseLeavesNoMixedFile) {
+    dir.write("DATA.BIN", std::vector<std::uint8_t>(40000u * 4, 0x77));
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second writes over the first's leftovers
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto file = RecordFile::rewrite(path, record(0));
+            for (int k = 1; k < 30000 && file; ++k) {  // many buffers: most of it is on disk
+                (void)file->append(record(k));
+            }
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto bytes = dir.read("DATA.BIN");
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+            ASSERT_EQ(std::memcmp(bytes.data() + at, record(int(at / 4)).data(), 4), 0)
+                << "record " << at / 4 << " of " << bytes.size() / 4 << " is not the new one";
+        }
+    }
+    auto file = RecordFile::rewrite(path, record(0));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->append(record(1)));
+    ASSERT_TRUE(file->close());
+    const auto bytes = dir.read("DATA.BIN");
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 4, record(1).data(), 4), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + ".TMP"));
 }
 
 TEST_F(RecordFileTest, TypedFileOfQuotes) {

@@ -27,6 +27,23 @@ Halt runError(const formats::FileError& error, int systemCode) {
     }
 }
 
+std::string printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string failureText(std::string_view message) {
     std::string text = "\n";
     text += kBanner;
@@ -73,6 +90,15 @@ std::string badRawNumber(int n) {
 
 std::string wrongFileType(std::string_view yearFileBase) {
     return "OOPS WRONG FILE TYPE-" + std::string(yearFileBase);
+}
+
+std::string badDates(std::string_view start, std::string_view end) {
+    return "BACK TEST DAYS S/B YYYYMMDD NOT -" + printable(start) + "-" + printable(end);
+}
+
+std::string windowTooLong(std::string_view start, std::string_view end) {
+    return "BACK TEST WINDOW S/B " + std::to_string(kLongestWindowYears) + " YEARS OR LESS NOT -" +
+           std::string(start) + "-" + std::string(end);
 }
 
 }  // namespace msg

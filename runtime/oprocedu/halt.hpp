@@ -50,6 +50,14 @@ std::string failureText(std::string_view message);
 
 inline constexpr std::string_view kBanner = " BAD BUILD - HALT=2";
 
+// A text from a file as a message may show it: printable characters as they are, any other
+// byte as \xNN, so a damaged record cannot put control characters on the user's screen.
+std::string printable(std::string_view text);
+
+// Back-test windows longer than this cannot be built: year files are told apart by the last
+// two digits of their year, so a later year would be written over an earlier one.
+inline constexpr int kLongestWindowYears = 100;
+
 // The failure messages, in the words the user knows them by.
 namespace msg {
 inline constexpr std::string_view kNoLevelFile = "Can't find file 0-ORLESET.SET-";
@@ -69,6 +77,8 @@ std::string badIndicatorNumber(int n);
 inline constexpr std::string_view kProfitOpensRaw = "Profit cant openrawstockfile - use indicators";
 std::string badRawNumber(int n);
 std::string wrongFileType(std::string_view yearFileBase);
+std::string badDates(std::string_view start, std::string_view end);
+std::string windowTooLong(std::string_view start, std::string_view end);
 }  // namespace msg
 
 }  // namespace oprocedu

@@ -91,6 +91,7 @@ Outcome Runtime::openRaw(int n, std::string_view name) {
         auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
         if (file) {
             input.file = std::move(*file);
+            input.yearKey = Stamp::textKey(std::to_string(year_));
             noteOpenInputs();
             return std::nullopt;
         }
@@ -144,8 +145,13 @@ Outcome Runtime::readindicatorfile(int n) {
     return std::nullopt;
 }
 
+bool Runtime::Input::soundStamp(const Stamp& stamp) const {
+    static const Stamp kPlaceholder(formats::kPlaceholderStamp);
+    return (stamp.completeDigits() && stamp.yearKey() == yearKey) || stamp == kPlaceholder;
+}
+
 std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input::decode(
-    int tolerance) {
+    int tolerance, const Warnings& warn) {
     auto bytes = file->view(position);
     if (!bytes) {
         return std::unexpected(bytes.error());
@@ -154,11 +160,72 @@ std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input
     nextSlot ^= 1;
     decodeMarket(*bytes, slot.record);
     slot.stamp = stampOfRecord(*bytes);  // from the file's bytes: the record's are just written
+    slot.position = position;
+    if (!soundStamp(slot.stamp)) [[unlikely]] {
+        // A slip in the raw data editor or a damaged file: without this the walk would stop
+        // on the record (a later year, a letter) and drop the rest of the year's data.
+        if (position > reportedThrough) {
+            reportedThrough = position;
+            if (warn) {
+                warn("SKIPPED RECORD " + std::to_string(position) + " OF " + file->path() +
+                     " - BAD TIME STAMP -" + printable(slot.stamp.view()) + "-");
+            }
+        }
+        if (auto ok = standIn(slot, tolerance); !ok) {
+            return std::unexpected(ok.error());
+        }
+        return &slot;
+    }
     if (slot.stamp.complete()) {
         slot.window = MatchWindow::of(slot.stamp, tolerance);
     }
-    slot.position = position;
     return &slot;
+}
+
+std::expected<void, formats::FileError> Runtime::Input::standIn(Decoded& slot, int tolerance) {
+    // The walk moves one record at a time, so the record decoded before is usually the one
+    // before, already standing for the nearest good one.
+    const Decoded& before = decoded[static_cast<std::size_t>(nextSlot)];
+    if (before.position >= 0 && before.position == slot.position - 1) {
+        slot.record = before.record;
+        slot.stamp = before.stamp;
+        slot.window = before.window;
+        return {};
+    }
+    const auto take = [&](std::int64_t k) -> std::expected<bool, formats::FileError> {
+        auto bytes = file->view(k);
+        if (!bytes) {
+            return std::unexpected(bytes.error());
+        }
+        const Stamp stamp = stampOfRecord(*bytes);
+        if (!soundStamp(stamp)) {
+            return false;
+        }
+        decodeMarket(*bytes, slot.record);
+        slot.stamp = stamp;
+        if (stamp.complete()) {
+            slot.window = MatchWindow::of(stamp, tolerance);
+        }
+        return true;
+    };
+    for (std::int64_t k = slot.position - 1; k >= 0; --k) {
+        auto found = take(k);
+        if (!found || *found) {
+            return found ? std::expected<void, formats::FileError>{}
+                         : std::unexpected(found.error());
+        }
+    }
+    for (std::int64_t k = slot.position + 1; k < file->count(); ++k) {
+        auto found = take(k);
+        if (!found || *found) {
+            return found ? std::expected<void, formats::FileError>{}
+                         : std::unexpected(found.error());
+        }
+    }
+    // No good record at all: an empty one, behind every step, as if the file held none.
+    slot.record = oprocedu_market{};
+    slot.stamp = Stamp{};
+    return {};
 }
 
 Outcome Runtime::readRawInput(int n) {
@@ -168,7 +235,7 @@ Outcome Runtime::readRawInput(int n) {
     }
     // The alignment reads the held record and the one after it at every step, and the
     // chartable reads one of them again: the last two decoded records are kept.
-    auto record = input.record(tolerance_);
+    auto record = input.record(tolerance_, warn_);
     if (!record) {
         return runError(record.error(), kReadError);
     }

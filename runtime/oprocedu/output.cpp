@@ -15,7 +15,7 @@ constexpr std::uint8_t kYellow = 14;
 
 Halt Runtime::realError(formats::Real6Error error, std::string_view what) const {
     return runError(error == formats::Real6Error::Overflow ? kRealOverflow : kInvalidReal,
-                    std::string(what) + " of " + std::string(current_.view()) + " in " +
+                    std::string(what) + " of " + printable(current_.view()) + " in " +
                         destination(datafilename_) + ": " + formats::describe(error));
 }
 
@@ -24,8 +24,10 @@ Outcome Runtime::createOutputYearFile() {
     *market_ = oprocedu_market{};
     indicator_->color = kYellow;
 
-    // Written over in place: a rebuild costs the system far less than truncating first. The
-    // old records past the new ones go when the file is closed or the program ends (flushAll).
+    // Written over in place under a temporary name: a rebuild costs the system far less than
+    // truncating first. The file is back under its name, holding this run's records only,
+    // once it is closed or the program ends (flushAll); a killed build leaves no year file of
+    // that name rather than one whose tail is the previous build's.
     const std::string path = destination(datafilename_);
     const ChartType type = chartType();
     if (type == ChartType::Market) {
@@ -62,15 +64,18 @@ Outcome Runtime::createOutputYearFile() {
     return readMarketAt(0, MarketClock::Follows);
 }
 
-void Runtime::closeOutputs() {
-    if (marketInput_) {
-        (void)marketInput_->close();
-        marketInput_.reset();
-    }
+// The last records of a year go to disk here: a failure (a full disk) ends the run, or a
+// truncated year file would pass for a complete build.
+Outcome Runtime::closeOutputs() {
+    marketInput_.reset();  // read only: nothing of ours to lose
     if (output_) {
-        (void)output_->close();
+        auto closed = output_->close();
         output_.reset();
+        if (!closed) {
+            return runError(closed.error(), kWriteError);
+        }
     }
+    return std::nullopt;
 }
 
 Outcome Runtime::writeMarketRecord() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/oprocedu/test_fixture.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace oprocedu {
 namespace {
@@ -93,6 +94,20 @@ TEST_F(IndicatorTest, YearChangeReopensInputsAndRestartsTheOutput) {
             EXPECT_EQ(records[k], (IndicatorRecord{quotes[k].last, kRed})) << quotes[k].stamp;
         }
     }
+}
+
+TEST_F(IndicatorTest, DiskFullAtTheYearChangeFailsTheRun) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920103";
+    setLevel(level);
+    const auto q91 = dayOfQuotes("19911230", 935, 1600) + dayOfQuotes("19911231", 930, 1600);
+    work.writeMarket("SP_M--91.05M", q91);
+    work.writeMarket("SP_M--92.05M", dayOfQuotes("19920102", 930, 940));
+    const testsupport::FileSizeLimit diskFull(q91.size() * IndicatorRecord::kSize - 100);
+    const Halt halt = runPriceIndicator();
+    EXPECT_EQ(halt.exitCode, kWriteError) << halt.message;
+    EXPECT_NE(halt.message.find("MOVEAV91.05I"), std::string::npos) << halt.message;
 }
 
 TEST_F(IndicatorTest, EmptyMarketYearIsWalkedIntoTheNextYear) {
@@ -250,6 +265,17 @@ TEST_F(IndicatorTest, MissingMarketFileFailsAtHowtochart) {
     // for: that record is what the file holds when the program has ended.
     runtime.flushAll();
     EXPECT_EQ(work.readIndicator("MOVEAV91.05I"), (std::vector<IndicatorRecord>{{0, kYellow}}));
+}
+
+TEST_F(IndicatorTest, ValueOutOfRangeNamesAGarbageStampInPrintableCharacters) {
+    work.writeMarket("SP_M--91.05M", {{"1991\x1b[2J\x07" "093", 1}});
+    ASSERT_FALSE(runtime.howtochart(3, 4, "MOVEAV-P.05I"));
+    runtime.indicatordata().data = 1e39;
+    const auto halt = runtime.writechartdatafile();
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(halt->exitCode, kRealOverflow);
+    EXPECT_NE(halt->message.find("of 1991\\x1B[2J\\x07093 in"), std::string::npos)
+        << halt->message;
 }
 
 TEST_F(IndicatorTest, IndicatorShorterThanTheMarketIsAReadError) {

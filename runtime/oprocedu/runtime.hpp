@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     void bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata);
+    // Where the lines about damaged input records go (one line each, without its newline);
+    // standard error unless a caller says otherwise.
+    using Warnings = std::function<void(std::string_view)>;
+    void setWarnings(Warnings warn) { warn_ = std::move(warn); }
     oprocedu_market& marketdata() { return *market_; }
     oprocedu_indicator& indicatordata() { return *indicator_; }
 
@@ -126,6 +131,10 @@ class Runtime {
         std::string name;  // base name, for reopening in the next year
         std::int64_t position = 0;
         bool ended = false;
+        // Raw inputs: the year of the file (as Stamp::yearKey), which every record's stamp
+        // carries, and the last damaged record reported, so each is reported once.
+        std::uint32_t yearKey = 0;
+        std::int64_t reportedThrough = -1;
         // Records already decoded (raw inputs), by position; -1 is none.
         struct Decoded {
             std::int64_t position = -1;
@@ -138,11 +147,12 @@ class Runtime {
         bool isOpen() const { return file.has_value(); }
         // The record at position, decoded: from the last two if it is one of them (the
         // alignment's usual case, inline), else from the file. The input must be open.
-        std::expected<const Decoded*, formats::FileError> record(int tolerance) {
+        std::expected<const Decoded*, formats::FileError> record(int tolerance,
+                                                                 const Warnings& warn) {
             if (const Decoded* hit = cached()) {
                 return hit;
             }
-            return decode(tolerance);
+            return decode(tolerance, warn);
         }
         // The record at position if it is one of the last two decoded, else nullptr.
         const Decoded* cached() const {
@@ -150,16 +160,24 @@ class Runtime {
                    : decoded[1].position == position ? &decoded[1]
                                                      : nullptr;
         }
-        std::expected<const Decoded*, formats::FileError> decode(int tolerance);
+        std::expected<const Decoded*, formats::FileError> decode(int tolerance,
+                                                                 const Warnings& warn);
+        // A raw record's stamp as a writer of the system makes it: twelve digits of the file's
+        // own year, or the placeholder of a new file.
+        bool soundStamp(const Stamp& stamp) const;
+        // A damaged record stands in as the good record nearest before it (after it, at the
+        // file's start), so the walk passes it as if it were not there.
+        std::expected<void, formats::FileError> standIn(Decoded& slot, int tolerance);
     };
     enum class Match { Match, Ahead, Behind };
 
     // Set-up and output (setup.cpp).
     Outcome readSettings();
     Outcome findSlot(std::string_view datafilename);
+    Outcome checkDateWindow() const;
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
-    void closeOutputs();
+    Outcome closeOutputs();
     Outcome writeChartData();  // writechartdatafile, all cases
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
@@ -192,6 +210,8 @@ class Runtime {
     bool insideIndicatorWindow() const;
     void setYear(int year);
     std::string destination(std::string_view listName) const;
+
+    Warnings warn_;
 
     oprocedu_market ownMarket_{};
     oprocedu_indicator ownIndicator_{};

@@ -1,5 +1,9 @@
 // Howtochart: the level's settings, the list slot, the rebuild-state bytes, the first step.
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "runtime/formats/names.hpp"
 #include "runtime/formats/rebuild_record.hpp"
 #include "runtime/oprocedu/runtime.hpp"
@@ -28,7 +32,14 @@ Outcome readRecord(formats::RecordFile& file, std::int64_t k, Bytes& bytes) {
 
 }  // namespace
 
-Runtime::Runtime() = default;
+Runtime::Runtime()
+    : warn_([](std::string_view line) {
+          // Straight to the descriptor: the chartable's own start-up code sets up no C++
+          // streams, and a line must not wait in a buffer for an end that may not come.
+          std::string text(line);
+          text += '\n';
+          (void)!::write(STDERR_FILENO, text.data(), text.size());
+      }) {}
 
 void Runtime::bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata) {
     market_ = marketdata;
@@ -105,6 +116,24 @@ Outcome Runtime::findSlot(std::string_view datafilename) {
     return failure(msg::notInList(datafilename));
 }
 
+// The clock steps the date window from day to day and names a year file by the last two
+// digits of its year: dates that are not all digits could never be reached, and a window of
+// more than a hundred years would write its later years over its earlier ones.
+Outcome Runtime::checkDateWindow() const {
+    const auto allDigits = [](std::string_view date) {
+        return date.size() == 8 && std::ranges::all_of(date, [](char c) {
+                   return c >= '0' && c <= '9';
+               });
+    };
+    if (!allDigits(startDate_) || !allDigits(endDate_)) {
+        return failure(msg::badDates(startDate_, endDate_));
+    }
+    if (numberAt(endDate_, 0, 4) - numberAt(startDate_, 0, 4) >= kLongestWindowYears) {
+        return failure(msg::windowTooLong(startDate_, endDate_));
+    }
+    return std::nullopt;
+}
+
 Outcome Runtime::storeChartStyle(int style, int chartadjust) {
     const std::string name = formats::rebuildStateFileName(level_);
     auto file = formats::RecordFile::open(name, formats::RebuildRecord::kSize);
@@ -155,6 +184,9 @@ Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafil
     yearFileBase_ = formats::yearFileName(datafilename_, year_);
 
     if (auto halt = findSlot(datafilename_)) {
+        return halt;
+    }
+    if (auto halt = checkDateWindow()) {
         return halt;
     }
     if (auto halt = storeChartStyle(style, chartadjust)) {

@@ -142,6 +142,44 @@ TEST_F(SetupTest, FailuresEndWithExitCode2AndTheirMessage) {
     }
 }
 
+TEST_F(SetupTest, DateWindowsTheClockCannotStepAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* start;
+        const char* end;
+        std::string message;  // empty: the window is accepted
+    } cases[] = {
+        {"20180101", "21171231", ""},  // a hundred years: 18..17, every name its own
+        {"20180101", "21180101", "BACK TEST WINDOW S/B 100 YEARS OR LESS NOT -20180101-21180101"},
+        {"20180101", "21191231", "BACK TEST WINDOW S/B 100 YEARS OR LESS NOT -20180101-21191231"},
+        {"19910612", "99991231", "BACK TEST WINDOW S/B 100 YEARS OR LESS NOT -19910612-99991231"},
+        {"1991E612", "19910912", "BACK TEST DAYS S/B YYYYMMDD NOT -1991E612-19910912"},
+        {"19910612", "1991091", "BACK TEST DAYS S/B YYYYMMDD NOT -19910612-1991091"},
+        {"19910612", "1991\x1b[2J", "BACK TEST DAYS S/B YYYYMMDD NOT -19910612-1991\\x1B[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        Level level;
+        level.start = c.start;
+        level.end = c.end;
+        work.writeSettings(level);
+        work.writeList({{19, "SP_M---P.05M"}});
+        std::filesystem::remove_all(work.dir().path() / "chart");
+        std::filesystem::create_directory(work.dir().path() / "chart");
+        const auto before = work.dir().read(work.rebuildFile());
+        Runtime r;
+        const auto halt = r.howtochart(1, 4, "SP_M---P.05M");
+        if (c.message.empty()) {
+            EXPECT_FALSE(halt) << halt->message;
+            continue;
+        }
+        ASSERT_TRUE(halt);
+        EXPECT_EQ(halt->exitCode, 2);
+        EXPECT_EQ(halt->message, c.message);
+        EXPECT_EQ(work.dir().read(work.rebuildFile()), before);
+        EXPECT_TRUE(std::filesystem::is_empty(work.dir().path() / "chart"));
+    }
+}
+
 TEST_F(SetupTest, FailureTextIsTheBannerThenTheMessage) {
     EXPECT_EQ(failureText("chartadjust S/B 0..4 NOT -7"),
               "\n BAD BUILD - HALT=2\n\nchartadjust S/B 0..4 NOT -7\n");

@@ -56,6 +56,17 @@ class Stamp {
     std::string_view view() const { return {reinterpret_cast<const char*>(this), length()}; }
     bool empty() const { return length() == 0; }
     bool complete() const { return length() == kLength; }
+    // Twelve characters, all digits: a stamp a writer of the system makes.
+    bool completeDigits() const {
+        // Per byte b: b below '0' borrows into bit 7 of b - '0', b above '9' (and below 0x80)
+        // carries into bit 7 of b + 0x46, and b from 0x80 up has it already; a byte in range
+        // does neither, so nothing crosses into its neighbour unless that byte is bad itself.
+        const auto digits = [](std::uint64_t x, std::uint64_t ones) {
+            return ((x | (x - 0x30 * ones) | (x + 0x46 * ones)) & 0x80 * ones) == 0;
+        };
+        constexpr std::uint64_t kOnes8 = 0x0101010101010101, kOnes4 = 0x01010101;
+        return complete() && digits(head_, kOnes8) && digits(tail_ & 0xFFFFFFFF, kOnes4);
+    }
     // Characters 1-8, as far as the stamp reaches.
     std::string_view date() const { return view().substr(0, 8); }
     // Characters 9-12, as far as the stamp reaches.
@@ -129,6 +140,9 @@ inline int minutesOf(const Stamp& stamp) {
     };
     return digits(key >> 16) * 60 + digits(key & 0xFFFF);
 }
+
+// The last year a stamp can hold.
+inline constexpr int kLastYear = 9999;
 
 // The latest time of day a stamp can hold: 99 hours and 59 minutes.
 inline constexpr int kLatestMinute = 99 * 60 + 59;

@@ -60,6 +60,22 @@ TEST(StampTest, FromFieldTakesTheCountedCharactersOnly) {
     EXPECT_LT(Stamp("19910102"), Stamp("199101020000"));
 }
 
+TEST(StampTest, CompleteDigitsWantsTwelveDigitsAndNothingElse) {
+    EXPECT_TRUE(Stamp("199101020935").completeDigits());
+    EXPECT_TRUE(Stamp("000000000000").completeDigits());
+    EXPECT_TRUE(Stamp("999999999999").completeDigits());
+    EXPECT_FALSE(Stamp("19910102093").completeDigits());
+    EXPECT_FALSE(Stamp("").completeDigits());
+    // Every place, with the bytes just outside the digits and far from them.
+    for (std::size_t at = 0; at < 12; ++at) {
+        for (const int bad : {0x00, 0x2F, 0x3A, 0x7F, 0x80, 0xB9, 0xBA, 0xFF, int{' '}, int{'O'}}) {
+            std::string text = "199101020935";
+            text[at] = static_cast<char>(bad);
+            EXPECT_FALSE(Stamp(text).completeDigits()) << at << " " << bad;
+        }
+    }
+}
+
 TEST(StampTest, PartsAndTextOrder) {
     const Stamp s("199101020935");
     EXPECT_EQ(s.date(), "19910102");

@@ -36,19 +36,27 @@ bool Runtime::insideIndicatorWindow() const {
 }
 
 // Adds one step; past the market end time, or while the raw data is already on a later day,
-// the clock moves to the next calendar day's market start.
+// the clock moves to the next calendar day's market start. A step that would pass the latest
+// time of day a stamp can hold moves to the next day too, whatever the market end time says
+// (an end time no clock reaches, "9999" or letters, would hold the clock on one day for ever).
 Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
     // The usual step, on the time key alone: the stamp is built once, in registers.
     if (!closeOnly_ && stamp.complete() && !(stamp.dateKey() < latestRawDate_)) [[likely]] {
-        const std::uint32_t time = timeKeyOf(minutesOf(stamp) + stepLength_);
-        if (!(time > marketEndKey_)) {
+        const int minutes = minutesOf(stamp) + stepLength_;
+        const std::uint32_t time = timeKeyOf(minutes);
+        if (!(time > marketEndKey_) && minutes <= kLatestMinute) {
             return stamp.withTimeKey(time);
         }
     }
     Stamp next = closeOnly_ ? nextDay(stamp, stamp.timeOfDay()) : addMinutes(stamp, stepLength_);
-    if (next.timeKey() > marketEndKey_ || stamp.dateKey() < latestRawDate_) {
+    const bool pastLatest = !closeOnly_ && minutesOf(stamp) + stepLength_ > kLatestMinute;
+    if (next.timeKey() > marketEndKey_ || pastLatest || stamp.dateKey() < latestRawDate_) {
         next = nextDay(stamp, marketStart_);
         offDate_ = false;
+    }
+    if (!(stamp < next)) {
+        // Only past the last day a stamp can hold (31 December 9999): no step is left.
+        complete_ = true;
     }
     return next;
 }
@@ -118,7 +126,7 @@ Outcome Runtime::alignRawInputs() {
         do {
             if (input.position < input.file->count() && !input.ended) {
                 if (direct) {
-                    auto record = input.record(tolerance_);
+                    auto record = input.record(tolerance_, warn_);
                     if (!record) {
                         keepLastRead();
                         return runError(record.error(), kReadError);
@@ -188,12 +196,19 @@ Outcome Runtime::openNewYear() {
 // has run out, moves on to the next year's files.
 Outcome Runtime::advanceClock() {
     current_ = advanceWithDayCheck(current_);
+    if (complete_) {
+        return std::nullopt;
+    }
     const bool ended = allRawEnded();
     if (current_.yearKey() > yearKey_ || ended) {
-        closeOutputs();
+        if (auto halt = closeOutputs()) {
+            return halt;
+        }
         setYear(ended ? numberAt(yearText_, 0, 4) + 1 : numberAt(current_.year(), 0, 4));
         current_ = makeStamp(yearText_, "01010001");
-        if (current_.dateKey() > endDateKey_) {
+        // A year past 9999 would not fit the stamp's four digits, and its cut text would
+        // compare before the end date: no end date lies after it.
+        if (year_ > kLastYear || current_.dateKey() > endDateKey_) {
             complete_ = true;
         } else if (auto halt = openNewYear()) {
             return halt;
@@ -218,7 +233,9 @@ Outcome Runtime::advanceAlongMarket() {
         return std::nullopt;
     }
     newYear_ = true;
-    closeOutputs();
+    if (auto halt = closeOutputs()) {
+        return halt;
+    }
     for (;;) {
         if (!(std::string_view(yearText_) < std::string_view(endYear_))) {
             complete_ = true;

@@ -1,8 +1,13 @@
 // Market chartables: the time grid, the alignment of the raw data to it, year changes.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "runtime/oprocedu/test_fixture.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace oprocedu {
 namespace {
@@ -135,6 +140,112 @@ TEST_F(MarketSteppingTest, NewYearReopensTheRawInputAndRestartsTheOutput) {
     EXPECT_EQ(market92[0].last, 20000 + 9 * 60 + 30);
 }
 
+TEST_F(MarketSteppingTest, DiskFullAtTheYearChangeFailsTheRun) {
+    Level level;
+    level.start = "19911230";
+    level.end = "19920102";
+    setLevel(level);
+    work.writeRaw("SP_M--91.05R",
+                  dayOfQuotes("19911230", 930, 1555) + dayOfQuotes("19911231", 930, 1555));
+    work.writeRaw("SP_M--92.05R", dayOfQuotes("19920102", 930, 940));
+    // The 91 file's last records go to disk when it is closed at the year change; the 92
+    // file would fit.
+    const testsupport::FileSizeLimit diskFull(4096);
+    const Halt halt = run();
+    EXPECT_EQ(halt.exitCode, kWriteError) << halt.message;
+    EXPECT_NE(halt.message.find("SP_M--91.05M"), std::string::npos) << halt.message;
+}
+
+TEST_F(MarketSteppingTest, BuildKilledMidYearLeavesNoRecordOfThePreviousBuild) {
+    // The previous build covered far more steps than this one gets through before the kill.
+    std::vector<Quote> previous(40000, Quote{"199001010000", 1});
+    work.writeMarket("SP_M--91.05M", previous);
+    std::vector<Quote> quotes;
+    for (int day = 2; day <= 31; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "199101%02d", day);
+        quotes = quotes + dayOfQuotes(date, 930, 1555);
+    }
+    work.writeRaw("SP_M--91.05R", quotes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Runtime killed;
+        if (!killed.howtochart(1, 4, "SP_M---P.05M") && !killed.openrawstockfile(1, "SP_M--")) {
+            for (int step = 0; step < 1800; ++step) {  // 66 kB of records, some on disk
+                if (killed.readrawstockfile(1) || killed.writechartdatafile() ||
+                    killed.nexttime()) {
+                    break;
+                }
+            }
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (work.exists("chart/SP_M--91.05M")) {
+        for (const auto& record : work.readMarket("SP_M--91.05M")) {
+            ASSERT_EQ(record.timestamp.str().substr(0, 6), "199101");
+        }
+    }
+    // The next build is complete and whole.
+    EXPECT_EQ(run().exitCode, 4);
+    const auto market = work.readMarket("SP_M--91.05M");
+    // 0935..1600 on the 2nd, 0930..1600 on the 28 days after, 0930..1555 on the end date.
+    EXPECT_EQ(market.size(), 78u + 28 * 79 + 78);
+    EXPECT_EQ(market.back().timestamp, "199101311555");
+    EXPECT_FALSE(work.exists("chart/SP_M--91.05M.TMP"));
+}
+
+TEST_F(MarketSteppingTest, DamagedRawRecordIsSkippedWithALineAndTheRestOfTheYearIsBuilt) {
+    const auto good = dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555);
+    // The market file built from the raw quotes as given, and the lines about them.
+    const auto build = [&](const std::vector<Quote>& quotes) {
+        work.writeRaw("SP_M--91.05R", quotes);
+        Runtime fresh;
+        std::vector<std::string> lines;
+        fresh.setWarnings([&](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_EQ(testing::runMarketChartable(fresh).exitCode, 4);
+        return std::pair{work.dir().read("chart/SP_M--91.05M"), lines};
+    };
+    struct Case {
+        std::size_t at;
+        std::string stamp;
+        std::string shown;  // in the line
+    } cases[] = {
+        {40, "199901021250", "199901021250"},  // the year's digit flipped: a later year
+        {40, "198101021250", "198101021250"},  // an earlier year
+        {90, "1991010310O0", "1991010310O0"},  // a letter for a digit
+        {90, "19910103110", "19910103110"},    // a digit short
+        {90, "", ""},                          // no stamp at all
+        {90, "1991010311\x1b" "5", "1991010311\\x1B5"},
+        {0, "199A01020930", "199A01020930"},   // the first record: the next one stands in
+        {155, "2991010315 5", "2991010315 5"},  // the last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.shown);
+        auto damaged = good;
+        damaged[c.at].stamp = c.stamp;
+        auto without = good;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(c.at));
+        const auto [expected, none] = build(without);
+        EXPECT_TRUE(none.empty());
+        const auto [built, lines] = build(damaged);
+        EXPECT_EQ(built, expected);
+        EXPECT_EQ(lines, std::vector<std::string>{"SKIPPED RECORD " + std::to_string(c.at) +
+                                                  " OF " + work.rawPath() +
+                                                  "SP_M--91.05R - BAD TIME STAMP -" + c.shown +
+                                                  "-"});
+    }
+    // The placeholder of a file the importer made is stepped over as it always was, silently.
+    const auto [expected, none] = build(good);
+    const auto [built, lines] = build(std::vector<Quote>{{"190001010001", 1, 2, 3, 4}} + good);
+    EXPECT_EQ(built, expected);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(MarketSteppingTest, MissingRawYearIsSkipped) {
     Level level;
     level.start = "19911230";
@@ -155,6 +266,71 @@ TEST_F(MarketSteppingTest, EndDateEndsTheRunWithDataLeft) {
                   dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555));
     EXPECT_EQ(run().exitCode, 4);
     EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--91.05M")), steps("19910102", 935, 1600));
+}
+
+// The market sample's loop, given up after `limit` steps: a run that never ends fails the
+// test instead of hanging it.
+std::optional<Halt> runMarketAtMost(Runtime& runtime, int limit) {
+    if (auto halt = runtime.howtochart(1, 4, "SP_M---P.05M")) {
+        return *halt;
+    }
+    if (auto halt = runtime.openrawstockfile(1, "SP_M--")) {
+        return *halt;
+    }
+    for (int step = 0; step < limit; ++step) {
+        if (auto halt = runtime.readrawstockfile(1)) {
+            return *halt;
+        }
+        if (auto halt = runtime.writechartdatafile()) {
+            return *halt;
+        }
+        if (auto halt = runtime.nexttime()) {
+            return *halt;
+        }
+        if (runtime.alldone()) {
+            return runtime.done();
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(MarketSteppingTest, MarketEndTimeNoClockReachesStillEndsEachDay) {
+    // "9999" and letters typed through the number picture compare above every time a stamp
+    // can hold: the day ends at the latest one, 99:55 with five-minute steps.
+    for (const char* end : {"9999", "EEEE"}) {
+        SCOPED_TRACE(end);
+        Level level;
+        level.end = "19910103";
+        level.marketEnd = end;
+        setLevel(level);
+        work.writeRaw("SP_M--91.05R",
+                      dayOfQuotes("19910102", 930, 1555) + dayOfQuotes("19910103", 930, 1555));
+        Runtime fresh;
+        const auto halt = runMarketAtMost(fresh, 10000);
+        ASSERT_TRUE(halt) << "the run never ended";
+        EXPECT_EQ(halt->exitCode, 4) << halt->message;
+        const auto stamps = testing::stampsOf(work.readMarket("SP_M--91.05M"));
+        const std::size_t secondDay = (99 * 60 + 55 - (9 * 60 + 35)) / 5 + 1;
+        ASSERT_EQ(stamps.size(), secondDay + steps("19910103", 930, 1555).size());
+        EXPECT_EQ(stamps.front(), "199101020935");
+        EXPECT_EQ(stamps[secondDay - 1], "199101029955");
+        EXPECT_EQ(stamps[secondDay], "199101030930");
+    }
+}
+
+TEST_F(MarketSteppingTest, LastDayAStampCanHoldEndsTheRun) {
+    Level level;
+    level.start = "99991230";
+    level.end = "99991231";
+    setLevel(level);
+    // The data stops before the end date, so the clock runs on past the last day: the year
+    // after 9999 cannot be stepped into.
+    work.writeRaw("SP_M--99.05R", dayOfQuotes("99991230", 930, 1555));
+    const auto halt = runMarketAtMost(runtime, 10000);
+    ASSERT_TRUE(halt) << "the run never ended";
+    EXPECT_EQ(halt->exitCode, 4) << halt->message;
+    EXPECT_EQ(testing::stampsOf(work.readMarket("SP_M--99.05M")), steps("99991230", 935, 1600));
+    EXPECT_FALSE(work.exists("chart/SP_M--00.05M"));
 }
 
 TEST_F(MarketSteppingTest, MarketChartableMayNotOpenMarketOrIndicatorFiles) {
