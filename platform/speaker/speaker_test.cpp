@@ -55,27 +55,32 @@ int audioThreads() {
     return count;
 }
 
+// The count of audio threads once it is `expected`, or after a few seconds whatever it is:
+// SDL starts and ends its threads without waiting for them to name themselves or finish.
+int audioThreadsOnceThey(int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audioThreads() != expected && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return audioThreads();
+}
+
 TEST(Speaker, RealSpeakerPlaysFromAThreadOnlyWhileTonesSound) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::unique_ptr<Speaker> real = openSpeaker();
     EXPECT_EQ(audioThreads(), 0) << "a speaker that never sounded";
     real->sound(800);
-    if (audioThreads() == 0) {
+    if (audioThreadsOnceThey(1) == 0) {
         GTEST_SKIP() << "SDL has no dummy sound driver here";
     }
-    EXPECT_EQ(audioThreads(), 1);
     real->noSound();
     real->sound(600);  // the next tone of a beep plays on the same device
     EXPECT_EQ(audioThreads(), 1);
     real->noSound();
     // Silent a while: the device and its thread are gone.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (audioThreads() > 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(audioThreads(), 0);
+    EXPECT_EQ(audioThreadsOnceThey(0), 0);
     warningBeep(*real);  // and it opens again for the next one
-    EXPECT_EQ(audioThreads(), 1);
+    EXPECT_EQ(audioThreadsOnceThey(1), 1);
 }
 
 }  // namespace
