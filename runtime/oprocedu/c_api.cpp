@@ -13,9 +13,20 @@
 
 namespace {
 
-oprocedu::Runtime& runtime() {
+[[gnu::noinline]] oprocedu::Runtime* makeRuntime() {
     static oprocedu::Runtime instance;
-    return instance;
+    return &instance;
+}
+
+// Set on the first call, zero before: constant initialisation, no start-up code. Inline, so
+// that a call of every step costs one load here, not a call and a guard check.
+oprocedu::Runtime* theRuntime = nullptr;
+
+oprocedu::Runtime& runtime() {
+    if (theRuntime == nullptr) [[unlikely]] {
+        theRuntime = makeRuntime();
+    }
+    return *theRuntime;
 }
 
 std::string& exitText() {
@@ -79,16 +90,32 @@ int oprocedu_openmarketfile(void) {
     return guarded([] { return runtime().openmarketfile(); });
 }
 
+// The calls of every step try the runtime's in-place path first: a plain status, no
+// Outcome and no exception guard where nothing can fail; the general call, guarded,
+// otherwise.
+
 int oprocedu_readrawstockfile(unsigned char n) {
-    return guarded([&] { return runtime().readrawstockfile(n); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.readrawstockfileInPlace(n)) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.readrawstockfile(n); });
 }
 
 int oprocedu_readmarketfile(void) {
-    return guarded([] { return runtime().readmarketfile(); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.readmarketfileInPlace()) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.readmarketfile(); });
 }
 
 int oprocedu_readindicatorfile(unsigned char n) {
-    return guarded([&] { return runtime().readindicatorfile(n); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.readindicatorfileInPlace(n)) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.readindicatorfile(n); });
 }
 
 int oprocedu_currentdate(char out[8]) {
@@ -98,11 +125,19 @@ int oprocedu_currentdate(char out[8]) {
 }
 
 int oprocedu_writechartdatafile(void) {
-    return guarded([] { return runtime().writechartdatafile(); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.writechartdatafileInPlace()) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.writechartdatafile(); });
 }
 
 int oprocedu_nexttime(void) {
-    return guarded([] { return runtime().nexttime(); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.nexttimeInPlace()) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.nexttime(); });
 }
 
 int oprocedu_alldone(void) {

@@ -129,7 +129,7 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
     return std::nullopt;
 }
 
-Outcome Runtime::readindicatorfile(int n) {
+Outcome Runtime::readIndicator(int n) {
     if (n < 1 || n > kIndicatorInputs) {
         return noSuchInput("indicator input", n);
     }
@@ -145,9 +145,8 @@ Outcome Runtime::readindicatorfile(int n) {
     return std::nullopt;
 }
 
-bool Runtime::Input::soundStamp(const Stamp& stamp) const {
-    static const Stamp kPlaceholder(formats::kPlaceholderStamp);
-    return (stamp.completeDigits() && stamp.yearKey() == yearKey) || stamp == kPlaceholder;
+bool Runtime::Input::isPlaceholder(const Stamp& stamp) {
+    return stamp == Stamp(formats::kPlaceholderStamp);
 }
 
 std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input::decode(

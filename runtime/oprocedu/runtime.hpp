@@ -31,6 +31,9 @@ namespace oprocedu {
 
 inline constexpr int kRawInputs = 6;
 inline constexpr int kIndicatorInputs = 18;
+// The chartadjust that leaves the rebuild-state record alone; a profit chartable run with it
+// writes its one record over and over.
+inline constexpr int kLeaveRebuildFile = 255;
 
 enum class ChartType { None, Indicator, Market, Profit };
 
@@ -53,43 +56,128 @@ class Runtime {
     [[nodiscard]] Outcome openrawstockfile(int n, std::string_view name);
     [[nodiscard]] Outcome openindicatorfile(int n, std::string_view name);
     [[nodiscard]] Outcome openmarketfile();
-    // The reads of every step are inline where they only copy a record decoded already.
     [[nodiscard]] Outcome readrawstockfile(int n) {
+        return readrawstockfileInPlace(n) ? std::nullopt : readRawStock(n);
+    }
+    [[nodiscard]] Outcome readmarketfile() {
+        return readmarketfileInPlace() ? std::nullopt : readMarketAt(marketPosition_);
+    }
+    [[nodiscard]] Outcome readindicatorfile(int n) {
+        return readindicatorfileInPlace(n) ? std::nullopt : readIndicator(n);
+    }
+    std::string_view currentdate() const { return current_.date(); }
+    [[nodiscard]] Outcome writechartdatafile() {
+        return writechartdatafileInPlace() ? std::nullopt : writeChartData();
+    }
+    [[nodiscard]] Outcome nexttime() {
+        return nexttimeInPlace() ? std::nullopt : nexttimeAnyway();
+    }
+
+    // The calls of every step, done in place where nothing can go wrong: true when done;
+    // false when not even begun, and the call above must do it (and say why it fails, if it
+    // does). They allocate nothing and throw nothing, so the C interface calls them first,
+    // with no Outcome to return and no exception guard. All inline.
+    bool readrawstockfileInPlace(int n) noexcept {
+        // A record the alignment decoded already, once the clock runs.
         if (!noRawData_ && !firstRawRead_ && n >= 1 && n <= kRawInputs) {
             const Input& input = raws_[static_cast<std::size_t>(n - 1)];
             if (const Input::Decoded* record = input.isOpen() ? input.cached() : nullptr) {
                 copyMarket(*market_, record->record);
                 latestRawDate_ = record->stamp.dateKey();
-                return std::nullopt;
+                return true;
             }
         }
-        return readRawStock(n);
+        return false;
     }
-    [[nodiscard]] Outcome readmarketfile() {
-        if (marketInput_ && marketPosition_ == decodedPosition_) {
+    bool readmarketfileInPlace() noexcept {
+        // Every step reads its market record twice (the clock, then the chartable): the
+        // second read is a copy of the first.
+        if (marketInput_ && marketPosition_ == decodedPosition_) [[likely]] {
             copyMarket(*market_, decodedMarket_);
-            return std::nullopt;
+            return true;
         }
-        return readMarketAt(marketPosition_);
+        return false;
     }
-    [[nodiscard]] Outcome readindicatorfile(int n);
-    std::string_view currentdate() const { return current_.date(); }
-    [[nodiscard]] Outcome writechartdatafile() {
-        // An indicator or profit record appended in place, the usual write, is inline.
-        const ChartType type = chartType();
-        if ((type == ChartType::Indicator || type == ChartType::Profit) && output_ &&
-            outputPosition_ == output_->count()) {
-            if (std::uint8_t* out = output_->appendSpace()) {
-                if (auto ok = encodeIndicator(*indicator_, out); !ok) [[unlikely]] {
-                    return realError(ok.error(), "indicator record");
+    bool readindicatorfileInPlace(int n) noexcept {
+        if (n >= 1 && n <= kIndicatorInputs) [[likely]] {
+            const Input& input = indicators_[static_cast<std::size_t>(n - 1)];
+            if (input.isOpen()) [[likely]] {
+                if (const std::uint8_t* bytes = input.file->cachedView(input.position)) {
+                    decodeIndicator(bytes, *indicator_);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    bool writechartdatafileInPlace() noexcept {
+        // A record appended where it goes, encoded straight into the output's buffer.
+        if (!output_ || outputPosition_ != output_->count()) {
+            return false;
+        }
+        std::uint8_t* out = output_->appendSpace();
+        if (out == nullptr) {
+            return false;
+        }
+        switch (chartType()) {
+            case ChartType::Indicator:
+            case ChartType::Profit:
+                if (!encodeIndicator(*indicator_, out)) [[unlikely]] {
+                    return false;  // written again, and reported, by writeChartData
                 }
                 output_->appendInPlace();
-                return std::nullopt;
+                return true;
+            case ChartType::Market:
+                if (!encodeMarket(*market_, current_, out)) [[unlikely]] {
+                    return false;
+                }
+                output_->appendInPlace();
+                ++outputPosition_;
+                return true;
+            case ChartType::None:
+                break;
+        }
+        return false;
+    }
+    // Indicator and profit chartables without raw inputs, on to the next market record of
+    // the year: inside the indicator window, with the record in the read window already.
+    bool nexttimeInPlace() noexcept {
+        const ChartType type = chartType();
+        if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
+            anyRawOpen_ || !marketInput_) {
+            return false;
+        }
+        const std::int64_t next = marketPosition_ + 1;
+        const std::uint8_t* bytes = next < marketInput_->count() ? marketInput_->cachedView(next)
+                                                                 : nullptr;
+        if (bytes == nullptr) {
+            return false;
+        }
+        const Stamp stamp = stampOfRecord(bytes);
+        if (type == ChartType::Indicator && !insideIndicatorWindow(stamp)) {
+            return false;  // the record before it is repeated: nexttimeIndicator
+        }
+        marketPosition_ = next;
+        newYear_ = false;
+        decodeMarket(bytes, decodedMarket_);
+        decodedStamp_ = stamp;
+        decodedPosition_ = next;
+        current_ = stamp;
+        copyMarket(*market_, decodedMarket_);
+        if (type == ChartType::Indicator) {
+            offDate_ = true;  // as an alignment of no raw input leaves it
+        }
+        if (anyIndicatorOpen_) {
+            for (auto& input : indicators_) {
+                if (input.isOpen()) {
+                    ++input.position;
+                }
             }
         }
-        return writeChartData();
+        outputPosition_ =
+            type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile ? 0 : outputPosition_ + 1;
+        return true;
     }
-    [[nodiscard]] Outcome nexttime();
     bool alldone() const { return complete_; }
     // Closes every file; the Halt carries kExitComplete unless a last write failed.
     [[nodiscard]] Halt done();
@@ -152,6 +240,19 @@ class Runtime {
             if (const Decoded* hit = cached()) {
                 return hit;
             }
+            // The next record of the read window with a sound stamp, the walk's usual one.
+            if (const std::uint8_t* bytes = file->cachedView(position)) {
+                const Stamp stamp = stampOfRecord(bytes);
+                if (sound(stamp)) [[likely]] {
+                    Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
+                    nextSlot ^= 1;
+                    decodeMarket(bytes, slot.record);
+                    slot.stamp = stamp;
+                    slot.position = position;
+                    slot.window = MatchWindow::of(stamp, tolerance);
+                    return &slot;
+                }
+            }
             return decode(tolerance, warn);
         }
         // The record at position if it is one of the last two decoded, else nullptr.
@@ -164,7 +265,14 @@ class Runtime {
                                                                  const Warnings& warn);
         // A raw record's stamp as a writer of the system makes it: twelve digits of the file's
         // own year, or the placeholder of a new file.
-        bool soundStamp(const Stamp& stamp) const;
+        bool soundStamp(const Stamp& stamp) const {
+            return sound(stamp) || isPlaceholder(stamp);
+        }
+        // Twelve digits of the file's own year: every stamp but the placeholder's.
+        bool sound(const Stamp& stamp) const {
+            return stamp.completeDigits() && stamp.yearKey() == yearKey;
+        }
+        static bool isPlaceholder(const Stamp& stamp);
         // A damaged record stands in as the good record nearest before it (after it, at the
         // file's start), so the walk passes it as if it were not there.
         std::expected<void, formats::FileError> standIn(Decoded& slot, int tolerance);
@@ -191,7 +299,8 @@ class Runtime {
     enum class MarketClock { Stays, Follows };
     Outcome readMarketAt(std::int64_t position, MarketClock clock = MarketClock::Stays);
     Outcome readRawInput(int n);
-    Outcome readRawStock(int n);  // readrawstockfile, all cases
+    Outcome readRawStock(int n);   // readrawstockfile, all cases
+    Outcome readIndicator(int n);  // readindicatorfile, all cases
 
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
@@ -205,9 +314,16 @@ class Runtime {
     Outcome nexttimeIndicator();
     Outcome loadFirstRecord();
     Outcome nexttimeProfit();
+    Outcome nexttimeAnyway();  // nexttime, all cases
     bool allRawEnded() const;
     void noteOpenInputs();
-    bool insideIndicatorWindow() const;
+    bool insideIndicatorWindow(const Stamp& stamp) const {
+        if (tolerance_ == 0) {
+            return true;
+        }
+        const std::uint32_t time = stamp.timeKey();
+        return indicatorStartKey_ <= time && time <= indicatorEndKey_;
+    }
     void setYear(int year);
     std::string destination(std::string_view listName) const;
 

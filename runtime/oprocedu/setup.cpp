@@ -19,7 +19,6 @@ constexpr const char* kListFile = "OCHRTLST.SET";
 constexpr int kCandlestick = 1;
 constexpr int kSecondBarStyle = 2;
 constexpr int kLineStyle = 3;
-constexpr int kLeaveRebuildFile = 255;
 
 // Reads record k of a settings file that did open; a short file is a read error.
 template <typename Bytes>

@@ -27,14 +27,6 @@ void Runtime::noteOpenInputs() {
     }
 }
 
-bool Runtime::insideIndicatorWindow() const {
-    if (tolerance_ == 0) {
-        return true;
-    }
-    const std::uint32_t time = current_.timeKey();
-    return indicatorStartKey_ <= time && time <= indicatorEndKey_;
-}
-
 // Adds one step; past the market end time, or while the raw data is already on a later day,
 // the clock moves to the next calendar day's market start. A step that would pass the latest
 // time of day a stamp can hold moves to the next day too, whatever the market end time says
@@ -300,7 +292,7 @@ Outcome Runtime::nexttimeIndicator() {
                 }
             }
         }
-        inside = insideIndicatorWindow();
+        inside = insideIndicatorWindow(current_);
         if (newYear_) {
             // Market record 0 of a new year: the new file's record 0 stands for it already.
             // Repeating it at position 1 would leave a record past the market's own when the
@@ -330,7 +322,7 @@ Outcome Runtime::nexttimeProfit() {
     if (complete_) {
         return std::nullopt;
     }
-    outputPosition_ = chartadjust_ == 255 ? 0 : outputPosition_ + 1;
+    outputPosition_ = chartadjust_ == kLeaveRebuildFile ? 0 : outputPosition_ + 1;
     if (newYear_) {
         outputPosition_ = 0;
     } else if (anyIndicatorOpen_) {
@@ -343,7 +335,7 @@ Outcome Runtime::nexttimeProfit() {
     return std::nullopt;
 }
 
-Outcome Runtime::nexttime() {
+Outcome Runtime::nexttimeAnyway() {
     switch (chartType()) {
         case ChartType::Market:
             return nexttimeMarket();
