@@ -46,6 +46,9 @@ Outcome Runtime::openindicatorfile(int n, std::string_view name) {
 }
 
 Outcome Runtime::openIndicator(int n, std::string_view name) {
+    // Built here by hand, not by formats::listName: the base name is taken exactly as the
+    // chartable passes it, not filled up or cut to six characters, so 'MACD' does not stand
+    // for "MACD---P.05I" and is refused as not in the list.
     const std::string listName = std::string(name) + "-P." + increment_ + formats::kIndicatorType;
     bool listed = false;
     for (int slot = 1; slot <= slot_ && slot <= formats::ChartListRecord::kProfitSlot; ++slot) {
@@ -62,6 +65,7 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
     const std::string path = destination(listName);
     auto file = RecordFile::open(path, formats::IndicatorRecord::kSize, RecordFile::Mode::ReadOnly);
     if (!file) {
+        noteOpenInputs();
         return failure(msg::cantOpenIndicator(path));
     }
     input.file = std::move(*file);

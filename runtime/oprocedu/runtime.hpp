@@ -167,13 +167,7 @@ class Runtime {
         if (type == ChartType::Indicator) {
             offDate_ = true;  // as an alignment of no raw input leaves it
         }
-        if (anyIndicatorOpen_) {
-            for (auto& input : indicators_) {
-                if (input.isOpen()) {
-                    ++input.position;
-                }
-            }
-        }
+        moveIndicatorsOn();
         outputPosition_ =
             type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile ? 0 : outputPosition_ + 1;
         return true;
@@ -317,6 +311,12 @@ class Runtime {
     Outcome nexttimeAnyway();  // nexttime, all cases
     bool allRawEnded() const;
     void noteOpenInputs();
+    // Every open indicator input on to its next record, in step with the market.
+    void moveIndicatorsOn() noexcept {
+        for (int i = 0; i < openIndicatorCount_; ++i) {
+            ++indicators_[openIndicators_[static_cast<std::size_t>(i)]].position;
+        }
+    }
     bool insideIndicatorWindow(const Stamp& stamp) const {
         if (tolerance_ == 0) {
             return true;
@@ -374,9 +374,11 @@ class Runtime {
     Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
-    // Whether any input of a kind is open, so steps skip the loops over none.
-    bool anyIndicatorOpen_ = false;
+    // Whether any raw input is open, so steps skip the alignment of none; and which
+    // indicator inputs are, so a step moves them on without looking at the others.
     bool anyRawOpen_ = false;
+    std::array<std::uint8_t, kIndicatorInputs> openIndicators_{};
+    int openIndicatorCount_ = 0;
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
 };

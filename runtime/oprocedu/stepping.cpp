@@ -17,9 +17,12 @@ bool Runtime::allRawEnded() const {
 }
 
 void Runtime::noteOpenInputs() {
-    anyIndicatorOpen_ = false;
-    for (const auto& input : indicators_) {
-        anyIndicatorOpen_ = anyIndicatorOpen_ || input.isOpen();
+    openIndicatorCount_ = 0;
+    for (std::size_t n = 0; n < indicators_.size(); ++n) {
+        if (indicators_[n].isOpen()) {
+            openIndicators_[static_cast<std::size_t>(openIndicatorCount_++)] =
+                static_cast<std::uint8_t>(n);
+        }
     }
     anyRawOpen_ = false;
     for (const auto& input : raws_) {
@@ -285,12 +288,8 @@ Outcome Runtime::nexttimeIndicator() {
         if (auto halt = alignRawInputs()) {
             return halt;
         }
-        if (!newYear_ && anyIndicatorOpen_) {
-            for (auto& input : indicators_) {
-                if (input.isOpen()) {
-                    ++input.position;
-                }
-            }
+        if (!newYear_) {
+            moveIndicatorsOn();
         }
         inside = insideIndicatorWindow(current_);
         if (newYear_) {
@@ -325,12 +324,8 @@ Outcome Runtime::nexttimeProfit() {
     outputPosition_ = chartadjust_ == kLeaveRebuildFile ? 0 : outputPosition_ + 1;
     if (newYear_) {
         outputPosition_ = 0;
-    } else if (anyIndicatorOpen_) {
-        for (auto& input : indicators_) {
-            if (input.isOpen()) {
-                ++input.position;
-            }
-        }
+    } else {
+        moveIndicatorsOn();
     }
     return std::nullopt;
 }
