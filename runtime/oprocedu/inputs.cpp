@@ -133,7 +133,7 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
     return std::nullopt;
 }
 
-Outcome Runtime::readIndicator(int n) {
+Outcome Runtime::readindicatorfileInFull(int n) {
     if (n < 1 || n > kIndicatorInputs) {
         return noSuchInput("indicator input", n);
     }
@@ -231,7 +231,7 @@ std::expected<void, formats::FileError> Runtime::Input::standIn(Decoded& slot, i
     return {};
 }
 
-Outcome Runtime::readRawInput(int n) {
+Outcome Runtime::copyRawRecord(int n) {
     Input& input = raws_[static_cast<std::size_t>(n - 1)];
     if (!input.isOpen()) {
         return notOpen("raw input " + std::to_string(n));
@@ -247,14 +247,14 @@ Outcome Runtime::readRawInput(int n) {
     return std::nullopt;
 }
 
-Outcome Runtime::readRawStock(int n) {
+Outcome Runtime::readrawstockfileInFull(int n) {
     if (noRawData_) {
         return std::nullopt;
     }
     if (n < 1 || n > kRawInputs) {
         return noSuchInput("raw input", n);
     }
-    if (auto halt = readRawInput(n)) {
+    if (auto halt = copyRawRecord(n)) {
         return halt;
     }
     // The run's first raw record, whoever reads it, starts the clock.

@@ -57,21 +57,19 @@ class Runtime {
     [[nodiscard]] Outcome openindicatorfile(int n, std::string_view name);
     [[nodiscard]] Outcome openmarketfile();
     [[nodiscard]] Outcome readrawstockfile(int n) {
-        return readrawstockfileInPlace(n) ? std::nullopt : readRawStock(n);
+        return readrawstockfileInPlace(n) ? std::nullopt : readrawstockfileInFull(n);
     }
     [[nodiscard]] Outcome readmarketfile() {
         return readmarketfileInPlace() ? std::nullopt : readMarketAt(marketPosition_);
     }
     [[nodiscard]] Outcome readindicatorfile(int n) {
-        return readindicatorfileInPlace(n) ? std::nullopt : readIndicator(n);
+        return readindicatorfileInPlace(n) ? std::nullopt : readindicatorfileInFull(n);
     }
     std::string_view currentdate() const { return current_.date(); }
     [[nodiscard]] Outcome writechartdatafile() {
-        return writechartdatafileInPlace() ? std::nullopt : writeChartData();
+        return writechartdatafileInPlace() ? std::nullopt : writechartdatafileInFull();
     }
-    [[nodiscard]] Outcome nexttime() {
-        return nexttimeInPlace() ? std::nullopt : nexttimeAnyway();
-    }
+    [[nodiscard]] Outcome nexttime() { return nexttimeInPlace() ? std::nullopt : nexttimeInFull(); }
 
     // The calls of every step, done in place where nothing can go wrong: true when done;
     // false when not even begun, and the call above must do it (and say why it fails, if it
@@ -123,7 +121,7 @@ class Runtime {
             case ChartType::Indicator:
             case ChartType::Profit:
                 if (!encodeIndicator(*indicator_, out)) [[unlikely]] {
-                    return false;  // written again, and reported, by writeChartData
+                    return false;  // written again, and reported, by writechartdatafileInFull
                 }
                 output_->appendInPlace();
                 return true;
@@ -148,8 +146,8 @@ class Runtime {
             return false;
         }
         const std::int64_t next = marketPosition_ + 1;
-        const std::uint8_t* bytes = next < marketInput_->count() ? marketInput_->cachedView(next)
-                                                                 : nullptr;
+        const std::uint8_t* bytes =
+            next < marketInput_->count() ? marketInput_->cachedView(next) : nullptr;
         if (bytes == nullptr) {
             return false;
         }
@@ -168,8 +166,9 @@ class Runtime {
             offDate_ = true;  // as an alignment of no raw input leaves it
         }
         moveIndicatorsOn();
-        outputPosition_ =
-            type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile ? 0 : outputPosition_ + 1;
+        outputPosition_ = type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile
+                              ? 0
+                              : outputPosition_ + 1;
         return true;
     }
     bool alldone() const { return complete_; }
@@ -259,9 +258,7 @@ class Runtime {
                                                                  const Warnings& warn);
         // A raw record's stamp as a writer of the system makes it: twelve digits of the file's
         // own year, or the placeholder of a new file.
-        bool soundStamp(const Stamp& stamp) const {
-            return sound(stamp) || isPlaceholder(stamp);
-        }
+        bool soundStamp(const Stamp& stamp) const { return sound(stamp) || isPlaceholder(stamp); }
         // Twelve digits of the file's own year: every stamp but the placeholder's.
         bool sound(const Stamp& stamp) const {
             return stamp.completeDigits() && stamp.yearKey() == yearKey;
@@ -280,7 +277,9 @@ class Runtime {
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
     Outcome closeOutputs();
-    Outcome writeChartData();  // writechartdatafile, all cases
+    // The calls of the interface in full: every case, every check, every failure, where the
+    // ...InPlace() ones above do only the usual case.
+    Outcome writechartdatafileInFull();
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
     Outcome repeatPreviousRecord();
@@ -292,9 +291,11 @@ class Runtime {
     // Follows: the clock moves to the stamp of the record read.
     enum class MarketClock { Stays, Follows };
     Outcome readMarketAt(std::int64_t position, MarketClock clock = MarketClock::Stays);
-    Outcome readRawInput(int n);
-    Outcome readRawStock(int n);   // readrawstockfile, all cases
-    Outcome readIndicator(int n);  // readindicatorfile, all cases
+    // Raw input n's record at its position into marketdata, its stamp the latest raw stamp:
+    // a read of the record alone, without the first read's start of the clock.
+    Outcome copyRawRecord(int n);
+    Outcome readrawstockfileInFull(int n);
+    Outcome readindicatorfileInFull(int n);
 
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
@@ -308,7 +309,7 @@ class Runtime {
     Outcome nexttimeIndicator();
     Outcome loadFirstRecord();
     Outcome nexttimeProfit();
-    Outcome nexttimeAnyway();  // nexttime, all cases
+    Outcome nexttimeInFull();
     bool allRawEnded() const;
     void noteOpenInputs();
     // Every open indicator input on to its next record, in step with the market.

@@ -330,7 +330,7 @@ Outcome Runtime::nexttimeProfit() {
     return std::nullopt;
 }
 
-Outcome Runtime::nexttimeAnyway() {
+Outcome Runtime::nexttimeInFull() {
     switch (chartType()) {
         case ChartType::Market:
             return nexttimeMarket();
