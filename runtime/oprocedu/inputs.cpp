@@ -263,7 +263,7 @@ Outcome Runtime::readrawstockfileInFull(int n) {
         for (auto& input : raws_) {
             input.ended = !input.isOpen();
         }
-        return nexttime();
+        return nexttimeInFull();
     }
     return std::nullopt;
 }

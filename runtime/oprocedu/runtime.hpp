@@ -60,7 +60,7 @@ class Runtime {
         return readrawstockfileInPlace(n) ? std::nullopt : readrawstockfileInFull(n);
     }
     [[nodiscard]] Outcome readmarketfile() {
-        return readmarketfileInPlace() ? std::nullopt : readMarketAt(marketPosition_);
+        return readmarketfileInPlace() ? std::nullopt : readmarketfileInFull();
     }
     [[nodiscard]] Outcome readindicatorfile(int n) {
         return readindicatorfileInPlace(n) ? std::nullopt : readindicatorfileInFull(n);
@@ -139,8 +139,12 @@ class Runtime {
     }
     // Indicator and profit chartables without raw inputs, on to the next market record of
     // the year: inside the indicator window, with the record in the read window already.
+    // Market chartables: marketStepInPlace.
     bool nexttimeInPlace() noexcept {
         const ChartType type = chartType();
+        if (type == ChartType::Market) {
+            return marketStepInPlace();
+        }
         if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
             anyRawOpen_ || !marketInput_) {
             return false;
@@ -171,6 +175,15 @@ class Runtime {
                               : outputPosition_ + 1;
         return true;
     }
+    // The same calls by their general paths alone: every case, every check, every failure,
+    // where the ...InPlace() ones above do only the usual case. The calls above are these
+    // unless the in-place path did the work; tests hold the two against each other.
+    [[nodiscard]] Outcome readrawstockfileInFull(int n);
+    [[nodiscard]] Outcome readmarketfileInFull() { return readMarketAt(marketPosition_); }
+    [[nodiscard]] Outcome readindicatorfileInFull(int n);
+    [[nodiscard]] Outcome writechartdatafileInFull();
+    [[nodiscard]] Outcome nexttimeInFull();
+
     bool alldone() const { return complete_; }
     // Closes every file; the Halt carries kExitComplete unless a last write failed.
     [[nodiscard]] Halt done();
@@ -230,10 +243,18 @@ class Runtime {
         // alignment's usual case, inline), else from the file. The input must be open.
         std::expected<const Decoded*, formats::FileError> record(int tolerance,
                                                                  const Warnings& warn) {
+            if (const Decoded* hit = recordInPlace(tolerance)) {
+                return hit;
+            }
+            return decode(tolerance, warn);
+        }
+        // The record at position if it is one of the last two decoded, or in the read window
+        // with a sound stamp (the walk's usual next one, decoded now); else nullptr. No system
+        // call, no warning.
+        const Decoded* recordInPlace(int tolerance) noexcept {
             if (const Decoded* hit = cached()) {
                 return hit;
             }
-            // The next record of the read window with a sound stamp, the walk's usual one.
             if (const std::uint8_t* bytes = file->cachedView(position)) {
                 const Stamp stamp = stampOfRecord(bytes);
                 if (sound(stamp)) [[likely]] {
@@ -246,7 +267,7 @@ class Runtime {
                     return &slot;
                 }
             }
-            return decode(tolerance, warn);
+            return nullptr;
         }
         // The record at position if it is one of the last two decoded, else nullptr.
         const Decoded* cached() const {
@@ -277,9 +298,6 @@ class Runtime {
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
     Outcome closeOutputs();
-    // The calls of the interface in full: every case, every check, every failure, where the
-    // ...InPlace() ones above do only the usual case.
-    Outcome writechartdatafileInFull();
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
     Outcome repeatPreviousRecord();
@@ -294,13 +312,14 @@ class Runtime {
     // Raw input n's record at its position into marketdata, its stamp the latest raw stamp:
     // a read of the record alone, without the first read's start of the clock.
     Outcome copyRawRecord(int n);
-    Outcome readrawstockfileInFull(int n);
-    Outcome readindicatorfileInFull(int n);
 
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
     Match matchCurrent(const Stamp& record);
     Match matchWholeStamps(const MatchWindow& record);
+    // The same against the given clock stamp, saying whether the dates differ in `differs`.
+    Match matchWholeStampsAt(const MatchWindow& record, const Stamp& clock, bool& differs) const;
+    bool marketStepInPlace() noexcept;
     Outcome alignRawInputs();
     Outcome advanceClock();
     Outcome advanceAlongMarket();
@@ -309,7 +328,6 @@ class Runtime {
     Outcome nexttimeIndicator();
     Outcome loadFirstRecord();
     Outcome nexttimeProfit();
-    Outcome nexttimeInFull();
     bool allRawEnded() const;
     void noteOpenInputs();
     // Every open indicator input on to its next record, in step with the market.
@@ -359,6 +377,9 @@ class Runtime {
     std::uint32_t yearKey_ = 0;  // of yearText_, as Stamp::textKey
     Stamp current_;
     std::uint64_t latestRawDate_ = 0;  // the date key of the raw record read last
+    // The minutes after midnight of the time key clockKey_, as the last step computed them.
+    std::uint32_t clockKey_ = 0;
+    int clockMinutes_ = 0;
     bool complete_ = false;
     bool firstRawRead_ = true;
     bool noRawData_ = false;

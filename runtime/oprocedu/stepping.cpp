@@ -58,10 +58,11 @@ Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
 
 // Whole stamps, in numbers: lo and hi carry the record's date and differ from it only in the
 // time of day.
-inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
-    const std::uint64_t recordDate = record.date, date = current_.dateKey();
-    const std::uint32_t time = current_.timeKey();
-    dateDiffers_ = chartType() == ChartType::Market && date != recordDate;
+inline Runtime::Match Runtime::matchWholeStampsAt(const MatchWindow& record, const Stamp& clock,
+                                                  bool& differs) const {
+    const std::uint64_t recordDate = record.date, date = clock.dateKey();
+    const std::uint32_t time = clock.timeKey();
+    differs = chartType() == ChartType::Market && date != recordDate;
     const bool fromLo = recordDate < date || (recordDate == date && record.lo <= time);
     const bool toHi = date < recordDate || (date == recordDate && time <= record.hi);
     if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
@@ -71,6 +72,10 @@ inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
         return Match::Ahead;
     }
     return Match::Behind;
+}
+
+inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
+    return matchWholeStampsAt(record, current_, dateDiffers_);
 }
 
 // Where a record lies from the current step, within the tolerance.
@@ -133,7 +138,7 @@ Outcome Runtime::alignRawInputs() {
                                ? matchWholeStamps(decoded.window)
                                : matchCurrent(decoded.stamp);
                 } else {
-                    if (auto halt = readrawstockfile(i)) {
+                    if (auto halt = readrawstockfileInFull(i)) {
                         return halt;
                     }
                     last = matchCurrent(stampOf(*market_));
@@ -157,6 +162,83 @@ Outcome Runtime::alignRawInputs() {
     }
     keepLastRead();
     return std::nullopt;
+}
+
+// The usual step of a market chartable: the next time of the same day, and each open raw
+// input walking through sound records of its read window to the one of the step, as
+// nexttimeMarket decides it. Any other step (a new day, a new year, a raw input at its end or
+// out of its window, a step that is off the raw data's dates) is left to nexttimeMarket:
+// false, with nothing of the run changed.
+bool Runtime::marketStepInPlace() noexcept {
+    if (closeOnly_ || complete_ || firstRawRead_ || noRawData_ || !anyRawOpen_ ||
+        !current_.complete() || current_.dateKey() < latestRawDate_) {
+        return false;
+    }
+    // advanceClock: the step within the day, the year the same, some raw data left. The
+    // clock's minutes are kept from the step before, not read from the stamp's digits again.
+    const std::uint32_t now = current_.timeKey();
+    const int minutes = (now == clockKey_ ? clockMinutes_ : minutesOf(current_)) + stepLength_;
+    const std::uint32_t time = timeKeyOf(minutes);
+    if (time > marketEndKey_ || minutes > kLatestMinute || allRawEnded()) {
+        return false;
+    }
+    const Stamp next = current_.withTimeKey(time);
+    if (!(current_ < next) || next.dateKey() > endDateKey_ || next.yearKey() > yearKey_) {
+        return false;
+    }
+    // alignRawInputs, on the positions in hand until every input has found its record.
+    std::array<std::int64_t, kRawInputs> start{};
+    for (std::size_t i = 0; i < raws_.size(); ++i) {
+        start[i] = raws_[i].position;
+    }
+    const auto giveUp = [&] {
+        for (std::size_t i = 0; i < raws_.size(); ++i) {
+            raws_[i].position = start[i];
+        }
+        return false;
+    };
+    std::uint64_t latest = latestRawDate_;
+    bool differs = dateDiffers_;
+    bool offDate = true;
+    const oprocedu_market* lastRead = nullptr;
+    for (auto& input : raws_) {
+        if (!input.isOpen()) {
+            continue;
+        }
+        if (input.ended) {
+            return giveUp();
+        }
+        Match last = Match::Match;
+        do {
+            const Input::Decoded* record =
+                input.position < input.file->count() ? input.recordInPlace(tolerance_) : nullptr;
+            if (record == nullptr) {
+                return giveUp();
+            }
+            lastRead = &record->record;
+            latest = record->stamp.dateKey();
+            last = matchWholeStampsAt(record->window, next, differs);
+            if (last == Match::Behind) {
+                ++input.position;
+            } else if (last == Match::Ahead && input.position > 0) {
+                --input.position;
+            }
+            if (!differs) {
+                offDate = false;
+            }
+        } while (last == Match::Behind);
+    }
+    if (offDate || lastRead == nullptr) {
+        return giveUp();  // nexttimeMarket walks on to the next day with raw data
+    }
+    current_ = next;
+    clockKey_ = time;
+    clockMinutes_ = minutes;
+    latestRawDate_ = latest;
+    dateDiffers_ = differs;
+    offDate_ = false;
+    copyMarket(*market_, *lastRead);
+    return true;
 }
 
 Outcome Runtime::openNewYear() {
