@@ -29,6 +29,17 @@ oprocedu::Runtime& runtime() {
     return *theRuntime;
 }
 
+// The caller's copy of the completion flag, if it keeps one (oprocedu_bind_alldone).
+unsigned char* alldoneCopy = nullptr;
+
+// After a call that may have ended the run's steps (the general paths of Howtochart,
+// Readrawstockfile and Nexttime; the in-place paths never end them).
+void noteAlldone(const oprocedu::Runtime& rt) {
+    if (alldoneCopy != nullptr) {
+        *alldoneCopy = rt.alldone() ? 1 : 0;
+    }
+}
+
 std::string& exitText() {
     static std::string text;
     return text;
@@ -72,10 +83,17 @@ void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordat
     runtime().bind(marketdata, indicatordata);
 }
 
+void oprocedu_bind_alldone(unsigned char* alldone) {
+    alldoneCopy = alldone;
+    noteAlldone(runtime());
+}
+
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename,
                         int length) {
-    return guarded(
+    const int status = guarded(
         [&] { return runtime().howtochart(style, chartadjust, text(datafilename, length)); });
+    noteAlldone(runtime());
+    return status;
 }
 
 int oprocedu_openrawstockfile(unsigned char n, const char* name, int length) {
@@ -99,7 +117,9 @@ int oprocedu_readrawstockfile(unsigned char n) {
     if (rt.readrawstockfileInPlace(n)) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    return guarded([&] { return rt.readrawstockfile(n); });
+    const int status = guarded([&] { return rt.readrawstockfile(n); });
+    noteAlldone(rt);
+    return status;
 }
 
 int oprocedu_readmarketfile(void) {
@@ -137,7 +157,9 @@ int oprocedu_nexttime(void) {
     if (rt.nexttimeInPlace()) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    return guarded([&] { return rt.nexttime(); });
+    const int status = guarded([&] { return rt.nexttime(); });
+    noteAlldone(rt);
+    return status;
 }
 
 int oprocedu_alldone(void) {

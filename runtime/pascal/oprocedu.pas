@@ -103,9 +103,13 @@ function oprocedu_readmarketfile: longint; cdecl; external name 'oprocedu_readma
 function oprocedu_readindicatorfile(n: byte): longint; cdecl; external name 'oprocedu_readindicatorfile';
 function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_writechartdatafile';
 function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
-function oprocedu_alldone: longint; cdecl; external name 'oprocedu_alldone';
 function oprocedu_currentdate(date: pchar): longint; cdecl; external name 'oprocedu_currentdate';
 procedure oprocedu_stop(status: longint);
+
+var
+  { The runtime's completion flag, which it keeps up to date here: Alldone reads it without
+    a call. }
+  oprocedu_alldone_flag: byte;
 
 implementation
 
@@ -128,6 +132,7 @@ const
   StatusComplete = 4;
 
 procedure oprocedu_bind(market, indicator: pointer); cdecl; external name 'oprocedu_bind';
+procedure oprocedu_bind_alldone(alldone: pointer); cdecl; external name 'oprocedu_bind_alldone';
 function oprocedu_howtochart(style, chartadjust: byte; name: pchar; length: longint): longint;
   cdecl; external name 'oprocedu_howtochart';
 function oprocedu_openrawstockfile(n: byte; name: pchar; length: longint): longint;
@@ -235,7 +240,7 @@ end;
 
 function Alldone: boolean;
 begin
-  Alldone := oprocedu_alldone <> 0;
+  Alldone := oprocedu_alldone_flag <> 0;
 end;
 
 procedure Done;
@@ -245,6 +250,7 @@ end;
 
 initialization
   oprocedu_bind(@marketdata, @indicatordata);
+  oprocedu_bind_alldone(@oprocedu_alldone_flag);
 
 finalization
   { Also after a run-time error in the chartable's own code: what was written stays. }
