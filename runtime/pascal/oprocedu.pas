@@ -26,6 +26,7 @@ interface
 
 {$PACKRECORDS C}
 {$INLINE ON}
+{$MODESWITCH RESULT}
 
 const
   { Chart styles for Howtochart. }
@@ -213,11 +214,9 @@ begin
 end;
 
 function Currentdate: datetext;
-var
-  date: datetext;
 begin
-  date[0] := chr(oprocedu_currentdate(@date[1]));
-  Currentdate := date;
+  { Straight into the result: no string copied on the way. }
+  Result[0] := chr(oprocedu_currentdate(@Result[1]));
 end;
 
 procedure Writechartdatafile;
