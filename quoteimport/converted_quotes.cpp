@@ -7,7 +7,7 @@ std::optional<ConvertedQuotes> ConvertedQuotes::open(const std::string& path) {
     if (!in) {
         return std::nullopt;
     }
-    ConvertedQuotes quotes(std::move(in));
+    ConvertedQuotes quotes(std::move(in), path);
     quotes.next();
     return quotes;
 }
@@ -26,6 +26,7 @@ void ConvertedQuotes::next() {
             return;
         }
         std::getline(in_, line);
+        ++lineNumber_;
         if (atEnd()) {
             exhausted_ = true;  // the last line is not used
             return;
@@ -41,6 +42,7 @@ void ConvertedQuotes::next() {
         haveQuote_ = true;
         yearDigits_ = quote->yearDigits;
         year_ = quote->year;
+        quoteLine_ = lineNumber_;
         current_ = quote->record.encode().value();  // every parsed value fits
         return;
     }

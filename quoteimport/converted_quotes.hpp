@@ -23,6 +23,7 @@ class ConvertedQuotes : public QuoteCursor {
     bool startsNewYear() const override { return newYear_; }
     const RecordBytes& current() const override { return current_; }
     void next() override;
+    std::string where() const override { return path_ + " line " + std::to_string(quoteLine_); }
 
     // No quote was ever read: there is no year to work on.
     bool empty() const { return !haveQuote_; }
@@ -32,10 +33,13 @@ class ConvertedQuotes : public QuoteCursor {
     void close() { in_.close(); }
 
   private:
-    explicit ConvertedQuotes(std::ifstream in) : in_(std::move(in)) {}
+    ConvertedQuotes(std::ifstream in, std::string path) : in_(std::move(in)), path_(std::move(path)) {}
     bool atEnd();
 
     std::ifstream in_;
+    std::string path_;
+    std::size_t lineNumber_ = 0;  // of the line read last
+    std::size_t quoteLine_ = 0;   // of the current quote
     std::string line_;
     RecordBytes current_{};
     std::string yearDigits_;

@@ -1,6 +1,7 @@
 #include "quoteimport/merge_engine.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace quoteimport {
 
@@ -43,6 +44,12 @@ class Pass {
         for (;;) {
             const bool newYear = quotes_.startsNewYear();
             const bool inside = window_.contains(stampOf(quotes_.current()));
+            // Only a quote to be merged counts: one outside the window is dropped anyway.
+            if (!quotes_.exhausted() && !newYear && inside &&
+                !inOrder(stampOf(quotes_.current()))) {
+                result_.outOfOrder = true;
+                return result_;
+            }
             if (trace_ != nullptr) {
                 trace_->step(inside || newYear);
             }
@@ -82,6 +89,16 @@ class Pass {
     }
 
   private:
+    // The quotes a pass merges come in time order; the same quote may be looked at again.
+    bool inOrder(std::string_view stamp) {
+        if (std::string_view(lastQuote_.data(), lastQuoteLength_) > stamp) {
+            return false;
+        }
+        lastQuoteLength_ = std::min(stamp.size(), lastQuote_.size());
+        std::copy_n(stamp.data(), lastQuoteLength_, lastQuote_.data());
+        return true;
+    }
+
     bool realRawPending() const { return !placeholderAside_ && raw_.pending(); }
     bool placeholderDue() const { return placeholderAside_ && result_.quotesWritten == 0; }
     bool rawLeft() const { return realRawPending() || placeholderDue(); }
@@ -127,6 +144,8 @@ class Pass {
     const TimeWindow& window_;
     MergeTrace* trace_;
     bool placeholderAside_;
+    std::array<char, 12> lastQuote_{};
+    std::size_t lastQuoteLength_ = 0;
     PassResult result_;
 };
 

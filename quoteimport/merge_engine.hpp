@@ -35,6 +35,8 @@ class QuoteCursor {
     virtual bool startsNewYear() const = 0;
     virtual const RecordBytes& current() const = 0;
     virtual void next() = 0;
+    // Where the current quote comes from, for messages ("SP_M.05T line 3"); may be empty.
+    virtual std::string where() const { return {}; }
 };
 
 // Quotes held in memory, all of one year (the pass's own).
@@ -93,10 +95,15 @@ struct PassResult {
     std::int64_t rawWritten = 0;
     std::int64_t quotesDropped = 0;  // outside the window
     std::int64_t quotesKept = 0;     // equal stamp: the raw record stayed
+    // The pass stopped at a quote inside the window earlier than the one merged before it:
+    // merged on, the records written would not be in time order. What was written is not
+    // to be used.
+    bool outOfOrder = false;
 };
 
-// Runs one pass until the raw records are written and no quote of the pass's year remains.
-// The cursor must hold a current quote when the pass starts.
+// Runs one pass until the raw records are written and no quote of the pass's year remains,
+// or until a quote to merge comes earlier than the one before it (outOfOrder). The cursor must hold a
+// current quote when the pass starts.
 std::expected<PassResult, formats::FileError> mergePass(QuoteCursor& quotes, RawSource& raw,
                                                         RecordSink& out, const TimeWindow& window,
                                                         MergeTrace* trace = nullptr);

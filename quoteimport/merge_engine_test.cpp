@@ -167,5 +167,19 @@ TEST(MergePass, QuoteOfTheNextYearEndsThePassAfterTheRawRecords) {
     EXPECT_EQ(stampOf(cursor.current()), "199201020935");  // still pending for the next pass
 }
 
+TEST(MergePass, QuoteEarlierThanTheOneBeforeItStopsThePass) {
+    // An equal quote may follow, and one outside the window is dropped whenever it comes.
+    const TimeWindow window{false, "0930", "1603"};
+    ListCursor cursor({record("199101020935", 1), record("199101020935", 2),
+                       record("199101021700", 3), record("199101020800", 3),
+                       record("199101020940", 4), record("199101020937", 5)});
+    ListSource source({record("199101021000", 9)});
+    ListSink sink;
+    auto result = mergePass(cursor, source, sink, window);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->outOfOrder);
+    EXPECT_EQ(stampOf(cursor.current()), "199101020937");
+}
+
 }  // namespace
 }  // namespace quoteimport

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "quoteimport/command_interpreter.hpp"
 #include "quoteimport/converted_quotes.hpp"
@@ -30,6 +31,10 @@ constexpr const char* kPressAnyKey =
 constexpr const char* kNoStockList = "HAY! HAY! HAY!,,, WHERE IS THE \"STOCKS.DAT\" FILE!!!";
 constexpr const char* kEmptyStockList = "!!! NO STOCKS LISTED IN THE \"STOCKS.DAT\" FILE !!!";
 constexpr const char* kTooManyStocks = "!!! MORE THAN 15 STOCKS IN THE \"STOCKS.DAT\" FILE !!!";
+constexpr const char* kBadStockName = "!!! BAD STOCK NAME \"";
+constexpr const char* kBadStockNameLine = "\" IN LINE ";
+constexpr const char* kBadStockNameRule =
+    " OF THE \"STOCKS.DAT\" FILE: 1 TO 6 LETTERS, DIGITS, \"_\" OR \"-\" !!!";
 constexpr const char* kUtilityFailed = "- !!! SOMETHING WRONG WITH EXTRACT OR CONVERT !!!";
 constexpr const char* kCantOpen = "CAN'T OPEN FILE -> ";
 constexpr const char* kCreated = "CREATED FILE \"";
@@ -53,6 +58,17 @@ class PrintedTrace : public MergeTrace {
     std::ostream& out_;
 };
 
+// A text as it may go to the terminal: any byte that is not printable as '?'.
+std::string shown(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            c = '?';
+        }
+    }
+    return out;
+}
+
 // Nothing when the file cannot be opened or read (a directory opens, but does not read).
 std::optional<std::string> readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,12 +89,13 @@ std::optional<std::string> readText(const std::string& path) {
 class StockImport {
   public:
     StockImport(const StockEntry& stock, const Increment& increment, const Settings& settings,
-                std::ostream& out, Outside& outside)
+                std::ostream& out, Outside& outside, std::set<std::string>& replaced)
         : stock_(stock),
           increment_(increment),
           settings_(settings),
           out_(out),
           outside_(outside),
+          replaced_(replaced),
           extractFile_(stock.stripped + "." + increment.code + "M"),
           convertedFile_(stock.stripped + "." + increment.code + "T") {}
 
@@ -132,11 +149,15 @@ class StockImport {
                 return StockOutcome::FileError;
             }
             // In place of deleting the backup and renaming twice: the raw data file's name
-            // must never be without a file.
-            if (auto ok = replaceKeepingBackup(files); !ok) {
+            // must never be without a file. A file this run replaced already (quotes whose
+            // years go back and forth, a stock listed twice) keeps the backup made then: the
+            // backup of a run is the file as it was before the run.
+            const bool backupMade = replaced_.contains(files.raw);
+            if (auto ok = replaceKeepingBackup(files, backupMade); !ok) {
                 out_ << kFileError << ok.error() << " !!!\n";
                 return StockOutcome::FileError;
             }
+            replaced_.insert(files.raw);
             if (!pass->endedByNewYear) {
                 quotes->close();
                 interpreter(kInterpreter, " /C DEL " + convertedFile_);
@@ -158,6 +179,7 @@ class StockImport {
     const Settings& settings_;
     std::ostream& out_;
     Outside& outside_;
+    std::set<std::string>& replaced_;  // raw data files this run has replaced
     std::string extractFile_;
     std::string convertedFile_;
 };
@@ -189,9 +211,20 @@ int runQuoteImport(const std::vector<std::string>& args, const Settings& setting
         out << "\n" << (stocks.empty() ? kEmptyStockList : kTooManyStocks) << "\n";
         return 1;
     }
+    // Every name is checked before any file is touched: a name such as "../X--" would have
+    // the raw data files written outside the working directory.
+    for (const StockEntry& stock : stocks) {
+        if (!isSafeStockName(stock.name)) {
+            out << "\n"
+                << kBadStockName << shown(stock.name) << kBadStockNameLine << stock.line
+                << kBadStockNameRule << "\n";
+            return 1;
+        }
+    }
+    std::set<std::string> replaced;
     for (std::size_t n = 0; n < stocks.size(); ++n) {
         out << "STOCKNUMBER= " << n + 1 << "\n";
-        StockImport stock(stocks[n], *increment, settings, out, outside);
+        StockImport stock(stocks[n], *increment, settings, out, outside, replaced);
         if (!stock.extractAndConvert()) {
             out << kUtilityFailed << "\n";
             return 1;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "quoteimport/command_interpreter.hpp"
+#include "runtime/formats/quote_record.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace quoteimport {
@@ -127,6 +130,114 @@ TEST(QuoteImportCommands, EmptyOrOverlongStockListsAreRefused) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.ends_with("\n!!! MORE THAN 15 STOCKS IN THE \"STOCKS.DAT\" FILE !!!\n"));
     EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
+}
+
+TEST(QuoteImportCommands, StockNamesThatLeaveTheDirectoryAreRefusedBeforeAnyFileIsTouched) {
+    for (const char* name : {"../X--", "SUB/X-", "/TMP/X"}) {
+        SCOPED_TRACE(name);
+        testsupport::TempDir dir;
+        fs::create_directory(dir.file("SUB"));
+        dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n") + name + " 0630 1300\n");
+        dir.write("SP_M.LNK", std::string("S,3/4/91,7:00,1,1,1,1\nEND\n"));
+        const ImportRun r = runImport(dir, {"05"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.out.ends_with(std::string("\n!!! BAD STOCK NAME \"") + name +
+                                    "\" IN LINE 2 OF THE \"STOCKS.DAT\" FILE: 1 TO 6 LETTERS, "
+                                    "DIGITS, \"_\" OR \"-\" !!!\n"))
+            << r.out;
+        EXPECT_EQ(r.log.size(), 2u);  // the key and the editor, no utility
+        EXPECT_FALSE(fs::exists(dir.file("SP_M--91.05R")));
+        EXPECT_TRUE(fs::is_empty(dir.file("SUB")));
+    }
+}
+
+TEST(QuoteImportCommands, BackupOfARunIsTheFileAsItWasBeforeTheRun) {
+    struct Case {
+        const char* list;
+        const char* quotes;  // the converted file: years back and forth, or one year
+    } cases[] = {
+        {"SP_M-- 0630 1300\n",
+         "S,3/4/92,7:00,1,1,1,1\nS,3/4/91,7:00,1,1,1,1\nS,3/5/92,7:00,1,1,1,1\nEND\n"},
+        {"SP_M-- 0630 1300\nSP_M-- 0630 1300\n", "S,3/5/92,7:00,1,1,1,1\nEND\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        SCOPED_TRACE(c.quotes);
+        testsupport::TempDir dir;
+        dir.write("STOCKS.DAT", std::string(c.list));
+        dir.write("SP_M.LNK", std::string(c.quotes));
+        const auto before = formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}
+                                .encode()
+                                .value();
+        dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
+        const ImportRun r = runImport(dir, {"05"});
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(dir.read("SP_M--92.OLD"), std::vector<std::uint8_t>(before.begin(), before.end()));
+        EXPECT_EQ(dir.read("SP_M--92.05R").size() % 37, 0u);
+        EXPECT_GT(dir.read("SP_M--92.05R").size(), 37u);
+    }
+}
+
+TEST(QuoteImportCommands, QuotesOutOfTimeOrderAreRefusedAndTheRawFileIsLeftAsItWas) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0630 1300\n"));
+    dir.write("SP_M.LNK", std::string("S,3/5/92,7:00,1,1,1,1\nS,3/4/92,7:00,2,2,2,2\n"
+                                      "S,3/6/92,7:00,3,3,3,3\nEND\n"));
+    const auto before =
+        formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}.encode().value();
+    dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
+    const ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.ends_with("!!! FILE ERROR: SP_M.05T line 2: quote 199203040700 is earlier "
+                                "than the quote before it; SP_M--92.05R is left as it was !!!\n"))
+        << r.out;
+    EXPECT_EQ(dir.read("SP_M--92.05R"), std::vector<std::uint8_t>(before.begin(), before.end()));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--92.TMP")));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--92.OLD")));
+}
+
+std::vector<std::uint8_t> rawRecords(int count) {
+    std::vector<std::uint8_t> bytes;
+    for (int k = 0; k < count; ++k) {
+        char stamp[16];
+        std::snprintf(stamp, sizeof stamp, "1991010%d%02d%02d", 2 + k / 60, 10 + k % 60 / 60,
+                      k % 60);
+        const auto r = formats::QuoteRecord{formats::PString<12>(stamp), 1, 2, 0.5, 3}.encode();
+        bytes.insert(bytes.end(), r->begin(), r->end());
+    }
+    return bytes;
+}
+
+TEST(QuoteImportCommands, DiskFullDuringAMergeLeavesTheRawFileAsItWas) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));
+    dir.write("SP_M.LNK", std::string("S,1/2/91,23:00,1,1,1,1\nEND\n"));
+    const auto before = rawRecords(200);  // 7400 bytes
+    dir.write("SP_M--91.05R", before);
+    ImportRun r;
+    {
+        const testsupport::FileSizeLimit diskFull(4096);
+        r = runImport(dir, {"05"});
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("!!! FILE ERROR: SP_M--91.TMP: File too large !!!"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(dir.read("SP_M--91.05R"), before);
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--91.TMP")));
+    EXPECT_FALSE(fs::exists(dir.file("SP_M--91.OLD")));
+}
+
+TEST(QuoteImportCommands, RawFileWithAPartialLastRecordMergesItsWholeRecords) {
+    testsupport::TempDir dir;
+    dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));
+    dir.write("SP_M.LNK", std::string("S,1/2/91,23:00,1,1,1,1\nEND\n"));
+    auto before = rawRecords(3);
+    before.insert(before.end(), 36, 0x41);  // a record cut one byte short
+    dir.write("SP_M--91.05R", before);
+    const ImportRun r = runImport(dir, {"05"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(dir.read("SP_M--91.05R").size(), 4u * 37);
+    EXPECT_EQ(dir.read("SP_M--91.OLD"), before);  // the cut bytes are kept there
 }
 
 TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {

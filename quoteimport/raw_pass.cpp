@@ -132,28 +132,36 @@ std::expected<PassResult, std::string> mergeToTemporary(const PassFiles& files, 
     if (result && !closed) {
         result = std::unexpected(closed.error());
     }
-    if (!result) {
+    if (!result || result->outOfOrder) {
         std::error_code ignored;
         fs::remove(files.temp, ignored);
+        if (result) {
+            return std::unexpected(quotes.where() + ": quote " +
+                                   std::string(stampOf(quotes.current())) +
+                                   " is earlier than the quote before it; " + files.raw +
+                                   " is left as it was");
+        }
         return std::unexpected(result.error().message());
     }
     return *result;
 }
 
-std::expected<void, std::string> replaceKeepingBackup(const PassFiles& files) {
+std::expected<void, std::string> replaceKeepingBackup(const PassFiles& files, bool backupMade) {
     if (auto ok = syncFile(files.temp, O_RDONLY); !ok) {
         return ok;
     }
     std::error_code error;
-    fs::remove(files.backup, error);
-    if (error) {
-        return std::unexpected(files.backup + ": " + error.message());
-    }
-    if (::link(files.raw.c_str(), files.backup.c_str()) != 0) {
-        // A file system without hard links gets a copy instead.
-        fs::copy_file(files.raw, files.backup, error);
+    if (!backupMade) {
+        fs::remove(files.backup, error);
         if (error) {
             return std::unexpected(files.backup + ": " + error.message());
+        }
+        if (::link(files.raw.c_str(), files.backup.c_str()) != 0) {
+            // A file system without hard links gets a copy instead.
+            fs::copy_file(files.raw, files.backup, error);
+            if (error) {
+                return std::unexpected(files.backup + ": " + error.message());
+            }
         }
     }
     if (std::rename(files.temp.c_str(), files.raw.c_str()) != 0) {

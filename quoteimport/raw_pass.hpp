@@ -24,13 +24,17 @@ PassFiles passFiles(std::string_view directory, std::string_view stockName, int 
 
 // Merges the cursor's quotes of one year into a fresh temporary file. A missing raw data file
 // is first created holding the placeholder record. The raw data file itself is not changed.
+// Quotes out of time order fail the pass (the message names where), leaving no temporary file.
 std::expected<PassResult, std::string> mergeToTemporary(const PassFiles& files, QuoteCursor& quotes,
                                                         const TimeWindow& window,
                                                         MergeTrace* trace = nullptr);
 
 // Puts the complete temporary file in the raw data file's place. The raw data file's name is
 // never without a file: the backup is made as a second name of the current file, and the
-// temporary file, on disk in full, replaces it in one rename.
-std::expected<void, std::string> replaceKeepingBackup(const PassFiles& files);
+// temporary file, on disk in full, replaces it in one rename. A run that replaces the same
+// file twice (its quotes come back to a year) says so with backupMade: the backup it made
+// the first time, the file as it was before the run, is kept.
+std::expected<void, std::string> replaceKeepingBackup(const PassFiles& files,
+                                                      bool backupMade = false);
 
 }  // namespace quoteimport

@@ -1,5 +1,6 @@
 #include "quoteimport/stock_list.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace quoteimport {
@@ -65,12 +66,23 @@ std::string extendEnd(std::string_view hhmm, int minutes) {
     return twoDigits(total / 60) + twoDigits(total % 60);
 }
 
+bool isSafeStockName(std::string_view name) {
+    const auto allowed = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    };
+    return !name.empty() && name.size() <= 6 && std::ranges::all_of(name, allowed) &&
+           name.find_first_not_of('-') != std::string_view::npos;
+}
+
 std::vector<StockEntry> parseStockList(std::string_view text, const Increment& increment) {
     if (const auto mark = text.find('\x1A'); mark != std::string_view::npos) {
         text = text.substr(0, mark);
     }
     std::vector<StockEntry> entries;
+    std::size_t lineNumber = 0;
     while (!text.empty()) {
+        ++lineNumber;
         const auto eol = text.find('\n');
         std::string_view line = text.substr(0, eol);
         text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
@@ -81,6 +93,7 @@ std::vector<StockEntry> parseStockList(std::string_view text, const Increment& i
             continue;
         }
         StockEntry entry;
+        entry.line = lineNumber;
         entry.name = upper(columns(line, 1, 6));
         entry.start = std::string(columns(line, 8, 11));
         entry.end = extendEnd(columns(line, 13, 16), increment.endExtension);

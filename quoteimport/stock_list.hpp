@@ -24,6 +24,7 @@ struct Increment {
 std::optional<Increment> incrementFromParameter(std::string_view parameter);
 
 struct StockEntry {
+    std::size_t line = 0;  // of STOCKS.DAT, from 1
     std::string name;      // as listed (columns 1-6), upper case
     std::string start;     // HHMM as listed
     std::string end;       // HHMM, extended by the increment
@@ -34,6 +35,11 @@ inline constexpr std::size_t kMaxStocks = 15;
 
 // Every non-blank line up to the end of the text (or a DOS end-of-file mark) is an entry.
 std::vector<StockEntry> parseStockList(std::string_view text, const Increment& increment);
+
+// Whether a listed name can name files in the working directory and nowhere else: one to
+// six letters, digits, '_' or '-', not all '-'. A '/' or ".." would reach other directories,
+// a blank or a control character would make names no one can type.
+bool isSafeStockName(std::string_view name);
 
 // HHMM plus minutes, as HHMM again (the hours are not taken round the clock).
 std::string extendEnd(std::string_view hhmm, int minutes);

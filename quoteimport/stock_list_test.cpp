@@ -57,5 +57,23 @@ TEST(StockList, LastLineWithoutLineBreakAndShortLine) {
     EXPECT_EQ(list[1].start, "");
 }
 
+TEST(StockList, OnlyNamesThatStayInTheWorkingDirectoryAreSafe) {
+    for (const char* name : {"SP_M--", "X-----", "X", "IB-M", "A1_2-3", "sp_m--"}) {
+        EXPECT_TRUE(isSafeStockName(name)) << name;
+    }
+    for (const char* name : {"../X--", "SUB/X-", "..----", "/ETC--", "SP M--", "------", "",
+                             "SP_M\t-", "TOOLONG", "SP.M--", "C:X---"}) {
+        EXPECT_FALSE(isSafeStockName(name)) << name;
+    }
+}
+
+TEST(StockList, EntriesKnowTheirLine) {
+    const auto list = parseStockList("SP_M-- 0630 1300\n\nIBM--- 0700 1255\n",
+                                     *incrementFromParameter("05"));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].line, 1u);
+    EXPECT_EQ(list[1].line, 3u);
+}
+
 }  // namespace
 }  // namespace quoteimport

@@ -32,7 +32,7 @@ bad_case() {  # name, level byte, bytes of OSYSSET.SET, bytes of OCHRTLST.SET, e
   [[ $rc == 2 && $output == "$5" ]] || fail "$1: exit $rc, said: $output"
 }
 bad_case three-records-level-5 '\x05' 690 none 'BAD SYSTEM SETUP FILE... DELETE "OSYSSET.SET"'
-bad_case level-0 '\x00' 1380 none 'BAD SYSTEM SETUP FILE... DELETE "OSYSSET.SET"'
+bad_case level-0 '\x00' 1380 none 'BAD BACKSETUP FILE --- DELETE "ORLESET.SET"'
 bad_case short-list-level-4 '\x04' 1380 858 'BAD LISTFILE -- DELETE "OCHRTLST.SET"'
 
 mkdir "$work/fresh"

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/console/cp437.hpp"
@@ -84,7 +85,10 @@ std::optional<Key> letterKey(char c) {
     }
 }
 
+// Numbers too large for an int (no terminal sends them, noise on the line may) stay at the
+// largest one.
 std::vector<int> parameters(std::string_view text) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
     std::vector<int> out;
     int value = 0;
     for (char c : text) {
@@ -92,7 +96,8 @@ std::vector<int> parameters(std::string_view text) {
             out.push_back(value);
             value = 0;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            value = value * 10 + (c - '0');
+            const int digit = c - '0';
+            value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
         }
     }
     out.push_back(value);

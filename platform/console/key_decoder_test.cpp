@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace console {
@@ -123,6 +124,17 @@ TEST(KeyDecoder, DropsWhatItDoesNotKnowAndGoesOn) {
                         "b"),
               keysOf({Key::character('b')}));         // no CP437 form
     EXPECT_EQ(decodeAll("\x1b[", true), keysOf({}));  // cut off, then a pause
+}
+
+TEST(KeyDecoder, NumbersPastTheLargestIntStayAtIt) {
+    // 4294967296000005 is 5 past a multiple of 2^32: a number that wrapped round would read
+    // as the Ctrl modifier 5. Held at the largest int it is no modifier of ours.
+    EXPECT_EQ(decodeAll("\x1b[1;4294967296000005C"), keysOf({keys::Right}));
+    EXPECT_EQ(decodeAll("\x1b[4294967296000002~"), keysOf({}));  // no Ins from 2 either
+    // A mouse report far off the screen is still one click, at the largest position.
+    const auto click = decodeAll("\x1b[<0;99999999999999;3M");
+    ASSERT_EQ(click.size(), 1u);
+    EXPECT_EQ(click[0], InputEvent::ofMouse({std::numeric_limits<int>::max(), 3, 1}));
 }
 
 TEST(KeyDecoder, SurvivesRandomBytesAndAlwaysSettlesAfterAPause) {

@@ -1,5 +1,6 @@
 #include "quoteimport/csv/csv_import.hpp"
 
+#include <filesystem>
 #include <fstream>
 
 #include "quoteimport/csv/bar_records.hpp"
@@ -62,6 +63,15 @@ int runImport(const Options& options, std::ostream& out, std::ostream& err) {
         if (!pass) {
             err << "csvimport: " << pass.error() << "\n";
             return 1;
+        }
+        if (pass->quotesWritten == 0) {
+            // Every bar was there already: the file stays, and so does its backup, which a
+            // replacement would make a copy of the same records.
+            std::error_code ignored;
+            std::filesystem::remove(files.temp, ignored);
+            out << "UNCHANGED FILE \"" << files.raw << "\": " << pass->rawWritten
+                << " RECORDS, 0 NEW, " << pass->quotesKept << " ALREADY THERE\n";
+            continue;
         }
         if (auto ok = quoteimport::replaceKeepingBackup(files); !ok) {
             err << "csvimport: " << ok.error() << "\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "quoteimport/merge_engine.hpp"
 #include "quoteimport/test_process.hpp"
 #include "runtime/formats/typed_file.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace csvimport {
@@ -192,6 +194,46 @@ TEST(CsvImport, ExistingRecordsStayAndThePreviousFileBecomesTheBackup) {
     EXPECT_EQ(merged[1], old);
     expectRecord(merged[2], "201901020940", 1.5, 2, 1, 20);
     EXPECT_EQ(dir.read("SPY---19.OLD"), before);
+
+    // The same bars again change nothing: the file and its backup stay as they are.
+    const auto merged19 = dir.read("SPY---19.05R");
+    const auto again = import({"--stock", "SPY", "--increment", "05", "--stamps", "end", "--dir",
+                               dir.prefix(), dir.file("end.csv")});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, "UNCHANGED FILE \"" + dir.prefix() +
+                             "SPY---19.05R\": 3 RECORDS, 0 NEW, 3 ALREADY THERE\n");
+    EXPECT_EQ(dir.read("SPY---19.05R"), merged19);
+    EXPECT_EQ(dir.read("SPY---19.OLD"), before);
+    EXPECT_FALSE(fs::exists(dir.file("SPY---19.TMP")));
+}
+
+TEST(CsvImport, DiskFullLeavesTheRawFileAsItWas) {
+    testsupport::TempDir dir;
+    const QuoteRecord old{formats::PString<12>("201901020935"), 9, 9, 9, 9};
+    {
+        auto file = formats::TypedFile<QuoteRecord>::create(dir.file("SPY---19.05R"), old);
+        ASSERT_TRUE(file->close());
+    }
+    const auto before = dir.read("SPY---19.05R");
+    std::string csv = "datetime,high,low,close,volume\n";
+    for (int minute = 0; minute < 24 * 60; minute += 5) {
+        char line[64];
+        std::snprintf(line, sizeof line, "2019-01-03 %02d:%02d,2,1,1.5,10\n", minute / 60,
+                      minute % 60);
+        csv += line;
+    }
+    dir.write("day.csv", csv);
+    csvimport::Run run;
+    {
+        const testsupport::FileSizeLimit diskFull(4096);  // the day's 288 records need 10 kB
+        run = import({"--stock", "SPY", "--increment", "05", "--dir", dir.prefix(),
+                      dir.file("day.csv")});
+    }
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("SPY---19.TMP: File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.read("SPY---19.05R"), before);
+    EXPECT_FALSE(fs::exists(dir.file("SPY---19.TMP")));
+    EXPECT_FALSE(fs::exists(dir.file("SPY---19.OLD")));
 }
 
 TEST(CsvImport, CommandLine) {

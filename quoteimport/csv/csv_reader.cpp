@@ -41,12 +41,18 @@ class LineReader {
         if (auto ok = readStamp(bar); !ok) {
             return std::unexpected(ok.error());
         }
+        std::string_view highText, lowText;
         for (auto [role, target] :
              {std::pair{Role::High, &bar.high}, std::pair{Role::Low, &bar.low},
               std::pair{Role::Close, &bar.close}, std::pair{volumeRole_, &bar.volume}}) {
             auto field = fieldOf(role);
             if (!field) {
                 return std::unexpected(field.error());
+            }
+            if (role == Role::High) {
+                highText = *field;
+            } else if (role == Role::Low) {
+                lowText = *field;
             }
             const auto number = parseNumber(*field);
             if (!number) {
@@ -57,6 +63,16 @@ class LineReader {
                 return std::unexpected(error(role, quoted(*field) + " is not a volume"));
             }
             *target = *number;
+            // A bar whose prices cannot all be true is a damaged line, not a bar to chart.
+            if (role == Role::Low && bar.low > bar.high) {
+                return std::unexpected(error(role, quoted(*field) + " is above the high " +
+                                                       quoted(highText)));
+            }
+            if (role == Role::Close && (bar.close > bar.high || bar.close < bar.low)) {
+                return std::unexpected(error(role, quoted(*field) + " is not between the low " +
+                                                       quoted(lowText) + " and the high " +
+                                                       quoted(highText)));
+            }
         }
         return bar;
     }

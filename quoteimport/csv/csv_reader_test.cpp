@@ -79,6 +79,14 @@ TEST(CsvReader, ErrorsNameTheLineAndTheColumn) {
                   "line 3, column 5 (close): the line has only 4 fields"},
              Case{head + good + "2019-01-02 09:35:00,1,2,1,1.5,-10\n",
                   "line 3, column 6 (volume): \"-10\" is not a volume"},
+             Case{head + good + "2019-01-02 09:35:00,1,2,2.5,2,10\n",
+                  "line 3, column 4 (low): \"2.5\" is above the high \"2\""},
+             Case{head + good + "2019-01-02 09:35:00,1,2,1,2.25,10\n",
+                  "line 3, column 5 (close): \"2.25\" is not between the low \"1\" and the "
+                  "high \"2\""},
+             Case{head + good + "2019-01-02 09:35:00,1,2,1,0.5,10\n",
+                  "line 3, column 5 (close): \"0.5\" is not between the low \"1\" and the "
+                  "high \"2\""},
              Case{head + good + good, "line 3: 2019-01-02 09:30 is not later than line 2"},
              Case{"datetime,open,high,close,volume\n" + good, "line 1: no low column"},
              Case{"datetime,open,high,low,close\n" + good, "line 1: no volume column"},

@@ -17,6 +17,15 @@ FileError errnoError(const std::string& path) {
     return FileError{FileError::Kind::System, path, errno};
 }
 
+// A name with a NUL in it (a damaged settings record's path) would reach the system cut at
+// the NUL: another file, or a directory, than the one named. It names no file at all.
+std::expected<void, FileError> checkName(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        return std::unexpected(FileError{FileError::Kind::System, path, EINVAL});
+    }
+    return {};
+}
+
 std::expected<void, FileError> writeAll(int fd, const std::uint8_t* data, std::size_t size,
                                         off_t offset, const std::string& path) {
     while (size > 0) {
@@ -80,6 +89,9 @@ RecordFile::~RecordFile() {
 
 std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
                                                       std::size_t recordSize, Mode mode) {
+    if (auto ok = checkName(path); !ok) {
+        return std::unexpected(ok.error());
+    }
     const int fd = ::open(path.c_str(), (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) {
         return std::unexpected(errnoError(path));
@@ -96,6 +108,9 @@ std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
 std::expected<RecordFile, FileError> RecordFile::openForWriting(const std::string& path,
                                                                 std::size_t recordSize,
                                                                 bool keepOldBytes) {
+    if (auto ok = checkName(path); !ok) {
+        return std::unexpected(ok.error());
+    }
     if (!keepOldBytes) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {

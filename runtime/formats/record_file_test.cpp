@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +63,16 @@ TEST_F(RecordFileTest, MissingFileIsAnErrorNamingIt) {
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().kind, FileError::Kind::System);
     EXPECT_NE(file.error().message().find("NONE.SET"), std::string::npos);
+}
+
+TEST_F(RecordFileTest, NameWithANulInItNamesNoFile) {
+    // Cut at the NUL the name would be DATA.BIN, a file that exists.
+    dir.write("DATA.BIN", std::vector<std::uint8_t>(8, 0x77));
+    const std::string cut = path + std::string(1, '\0') + "SP_M--91.05M";
+    EXPECT_EQ(RecordFile::open(cut, 4).error().errorNumber, EINVAL);
+    EXPECT_EQ(RecordFile::create(cut, 4).error().errorNumber, EINVAL);
+    EXPECT_EQ(RecordFile::rewrite(cut, 4).error().errorNumber, EINVAL);
+    EXPECT_EQ(dir.read("DATA.BIN"), std::vector<std::uint8_t>(8, 0x77));
 }
 
 TEST_F(RecordFileTest, CountIgnoresATrailingPartialRecord) {

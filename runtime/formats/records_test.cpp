@@ -100,6 +100,26 @@ TEST(Records, ReadAndWrittenBackUnchanged) {
     EXPECT_EQ(RebuildRecord::decode(rebuild).encode(), rebuild);
 }
 
+TEST(Records, CountBytesOf255ReadAsEachFieldsCapacity) {
+    std::array<std::uint8_t, LevelSettings::kSize> settings;
+    settings.fill(255);
+    const auto s = LevelSettings::decode(settings);
+    EXPECT_EQ(s.description.view().size(), 20u);
+    EXPECT_EQ(s.backTestDayStart.view(), std::string(8, '\xFF'));
+    EXPECT_EQ(s.rawDataSourcePath.view().size(), 41u);
+    EXPECT_EQ(s.timeIncrement.view().size(), 2u);
+    EXPECT_EQ(s.compilerName.view().size(), 41u);
+    std::array<std::uint8_t, ChartListRecord::kSize> list;
+    list.fill(255);
+    EXPECT_EQ(ChartListRecord::decode(list).entry(22).view(), std::string(12, '\xFF'));
+    std::array<std::uint8_t, QuoteRecord::kSize> quote;
+    quote.fill(255);
+    EXPECT_EQ(QuoteRecord::decode(quote).timestamp.view(), std::string(12, '\xFF'));
+    std::array<std::uint8_t, RebuildRecord::kSize> rebuild;
+    rebuild.fill(255);
+    EXPECT_EQ(RebuildRecord::decode(rebuild).name.view(), std::string(12, '\xFF'));
+}
+
 TEST(ChartListRecord, EntryOffsets) {
     ChartListRecord r;
     r.entry(1) = "MACD---P.05I";

@@ -6,24 +6,26 @@ namespace oprocedu {
 
 Halt runError(const formats::FileError& error, int systemCode) {
     using Kind = formats::FileError::Kind;
+    // The name may come from a damaged settings record.
+    const std::string message = printable(error.message());
     switch (error.kind) {
         case Kind::RealOverflow:
-            return runError(kRealOverflow, error.message());
+            return runError(kRealOverflow, message);
         case Kind::PastEnd:
-            return runError(systemCode == kWriteError ? kWriteError : kReadError, error.message());
+            return runError(systemCode == kWriteError ? kWriteError : kReadError, message);
         case Kind::System:
             break;
     }
     switch (error.errorNumber) {
         case ENOENT:
         case ENOTDIR:
-            return runError(kPathNotFound, error.message());
+            return runError(kPathNotFound, message);
         case EACCES:
         case EPERM:
         case EROFS:
-            return runError(kAccessDenied, error.message());
+            return runError(kAccessDenied, message);
         default:
-            return runError(systemCode, error.message());
+            return runError(systemCode, message);
     }
 }
 

@@ -278,6 +278,43 @@ TEST_F(IndicatorTest, ValueOutOfRangeNamesAGarbageStampInPrintableCharacters) {
         << halt->message;
 }
 
+TEST_F(IndicatorTest, TruncatedMarketFileIsAReadErrorAndAPartialTailIsIgnored) {
+    const auto quotes = dayOfQuotes("19910102", 935, 1600);
+    work.writeMarket("SP_M--91.05M", quotes);
+    const auto whole = work.dir().read("chart/SP_M--91.05M");
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{36}}) {
+        SCOPED_TRACE(bytes);
+        work.dir().write("chart/SP_M--91.05M",
+                         std::vector<std::uint8_t>(whole.begin(), whole.begin() + bytes));
+        Runtime fresh;
+        const auto halt = fresh.howtochart(3, 4, "MOVEAV-P.05I");
+        ASSERT_TRUE(halt);
+        EXPECT_EQ(halt->exitCode, kReadError);
+        EXPECT_NE(halt->message.find("SP_M--91.05M"), std::string::npos) << halt->message;
+    }
+    auto cut = whole;
+    cut.insert(cut.end(), whole.begin(), whole.begin() + 36);
+    work.dir().write("chart/SP_M--91.05M", cut);
+    EXPECT_EQ(runPriceIndicator().exitCode, 4);
+    EXPECT_EQ(work.readIndicator("MOVEAV91.05I").size(), quotes.size());
+}
+
+TEST_F(IndicatorTest, TruncatedIndicatorInputIsAReadError) {
+    const auto quotes = dayOfQuotes("19910102", 935, 1600);
+    work.writeMarket("SP_M--91.05M", quotes);
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{6}}) {
+        SCOPED_TRACE(bytes);
+        work.dir().write("chart/MOVEAV91.05I", std::vector<std::uint8_t>(bytes, 0x41));
+        Runtime fresh;
+        ASSERT_FALSE(fresh.howtochart(3, 4, "COPY---P.05I"));
+        ASSERT_FALSE(fresh.openindicatorfile(1, "MOVEAV"));
+        const Halt halt =
+            testing::runLoop(fresh, [](Runtime& r) { return r.readindicatorfile(1); });
+        EXPECT_EQ(halt.exitCode, kReadError);
+        EXPECT_NE(halt.message.find("MOVEAV91.05I"), std::string::npos) << halt.message;
+    }
+}
+
 TEST_F(IndicatorTest, IndicatorShorterThanTheMarketIsAReadError) {
     work.writeMarket("SP_M--91.05M", dayOfQuotes("19910102", 935, 1600));
     work.writeIndicator("MOVEAV91.05I", {{1, kGreen}});

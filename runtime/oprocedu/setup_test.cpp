@@ -206,6 +206,57 @@ TEST_F(SetupTest, UnreadableSettingsEndWithARunTimeError) {
     }
 }
 
+TEST_F(SetupTest, TruncatedFilesEndWithARunTimeErrorAndWriteNothing) {
+    // Each file at 0 and 1 bytes, a byte short of one record and a byte short of all of
+    // them; level 6 and the profit chartable (slot 20) need the last record of each.
+    struct Case {
+        const char* file;
+        std::size_t bytes;
+    } cases[] = {
+        {"ORLESET.SET", 0},  {"OSYSSET.SET", 0},    {"OSYSSET.SET", 1},
+        {"OSYSSET.SET", 229}, {"OSYSSET.SET", 1379}, {"OCHRTLST.SET", 0},
+        {"OCHRTLST.SET", 1}, {"OCHRTLST.SET", 285}, {"OCHRTLST.SET", 1715},
+        {"OCHRTRE6.SET", 0}, {"OCHRTRE6.SET", 1},   {"OCHRTRE6.SET", 19},
+        {"OCHRTRE6.SET", 399},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.bytes) + " bytes");
+        Level level;
+        level.number = 6;
+        work.writeSettings(level);
+        work.writeList({{19, "SP_M---P.05M"}, {20, "MPROF--P.05P"}});
+        const auto whole = work.dir().read(c.file);
+        ASSERT_GT(whole.size(), c.bytes);
+        work.dir().write(c.file, std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.bytes));
+        const auto rebuildBefore = work.dir().read("OCHRTRE6.SET");
+        Runtime r;
+        const auto halt = r.howtochart(3, 4, "MPROF--P.05P");
+        ASSERT_TRUE(halt);
+        EXPECT_EQ(halt->exitCode, kReadError) << halt->message;
+        EXPECT_NE(halt->message.find(c.file), std::string::npos) << halt->message;
+        EXPECT_EQ(work.dir().read("OCHRTRE6.SET"), rebuildBefore);
+        EXPECT_FALSE(work.exists("chart/MPROF-91.05P"));
+    }
+}
+
+TEST_F(SetupTest, CountBytesOf255ReadAsTheCapacityAndAPathWithNulsNamesNoFile) {
+    // Every count byte of level 1's record 255: dates and times still read as they are (they
+    // fill their fields), the paths take in the zeros past their text and name no file.
+    auto settings = work.dir().read("OSYSSET.SET");
+    for (const std::size_t at : {0, 21, 30, 39, 44, 49, 54, 59, 101, 143, 185, 188}) {
+        settings[at] = 255;
+    }
+    work.dir().write("OSYSSET.SET", settings);
+    const auto market = work.dir().read("chart/SP_M--91.05M");
+    const auto halt = runtime.howtochart(1, 4, "SP_M---P.05M");
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(halt->exitCode, kWriteError) << halt->message;
+    EXPECT_NE(halt->message.find(work.chartPath() + "\\x00\\x00"), std::string::npos)
+        << halt->message;
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), market);
+    EXPECT_FALSE(work.exists("chart/SP_M--91.05M.TMP"));
+}
+
 TEST_F(SetupTest, OutputBeforeHowtochartIsTheWrongFileType) {
     const auto write = runtime.writechartdatafile();
     ASSERT_TRUE(write);

@@ -246,6 +246,30 @@ TEST_F(MarketSteppingTest, DamagedRawRecordIsSkippedWithALineAndTheRestOfTheYear
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(MarketSteppingTest, RawFileWithoutAWholeRecordIsAReadErrorAndAPartialTailIsIgnored) {
+    const auto day = dayOfQuotes("19910102", 930, 1555);
+    work.writeRaw("SP_M--91.05R", day);
+    const auto whole = work.dir().read("raw/SP_M--91.05R");
+    ASSERT_EQ(run().exitCode, 4);
+    const auto built = work.dir().read("chart/SP_M--91.05M");
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{36}}) {
+        SCOPED_TRACE(bytes);
+        work.dir().write("raw/SP_M--91.05R",
+                         std::vector<std::uint8_t>(whole.begin(), whole.begin() + bytes));
+        Runtime fresh;
+        const Halt halt = testing::runMarketChartable(fresh);
+        EXPECT_EQ(halt.exitCode, kReadError);
+        EXPECT_NE(halt.message.find("SP_M--91.05R"), std::string::npos) << halt.message;
+    }
+    // A file cut inside its last record (36 bytes of it left) reads as the records before.
+    auto cut = whole;
+    cut.insert(cut.end(), whole.begin(), whole.begin() + 36);
+    work.dir().write("raw/SP_M--91.05R", cut);
+    Runtime fresh;
+    EXPECT_EQ(testing::runMarketChartable(fresh).exitCode, 4);
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), built);
+}
+
 TEST_F(MarketSteppingTest, MissingRawYearIsSkipped) {
     Level level;
     level.start = "19911230";

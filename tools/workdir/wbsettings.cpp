@@ -8,9 +8,12 @@
 //              --indicator-chartable MACD---P.05I --profit-chartable MPROF--P.05P
 
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "workbench/chartables/chart_list_edits.hpp"
@@ -42,10 +45,48 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// How many values each option takes.
+int valuesOf(std::string_view option) {
+    for (const auto& [name, count] : std::initializer_list<std::pair<std::string_view, int>>{
+             {"--help", 0}, {"--level", 1}, {"--description", 1}, {"--days", 2},
+             {"--market", 2}, {"--indicator", 2}, {"--raw", 1}, {"--dest", 1},
+             {"--chartables", 1}, {"--increment", 1}, {"--compiler", 1},
+             {"--market-chartable", 1}, {"--profit-chartable", 1},
+             {"--indicator-chartable", 1}}) {
+        if (option == name) {
+            return count;
+        }
+    }
+    return -1;
+}
+
+// The whole command line is looked at before any file is read or made: --help, an unknown
+// option or a missing value leaves the working directory as it was.
+std::optional<int> checkOptions(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const int values = valuesOf(args[i]);
+        if (values < 0) {
+            return fail("unknown option " + args[i]);
+        }
+        if (args[i] == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (i + static_cast<std::size_t>(values) >= args.size()) {
+            return fail("option " + args[i] + " needs its value");
+        }
+        i += static_cast<std::size_t>(values);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = checkOptions(args)) {
+        return *code;
+    }
     PrintedNotices notices;
 
     int level = 1;

@@ -1,5 +1,6 @@
 #include "workbench/chartables/chart_list_file.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <iostream>
@@ -15,6 +16,7 @@ using ListFile = formats::TypedFile<ChartListRecord>;
 namespace {
 
 constexpr int kLevels = 6;
+constexpr int kMessageRow = 24;
 
 // Opens the list file, re-creating it with six empty records when it cannot be opened.
 OrFatal<ListFile> openListFile() {
@@ -46,6 +48,20 @@ OrFatal<ListFile> openListFile() {
 bool isFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether the directory a path prefix names can be listed: only then does a name missing
+// from it mean the chartable is gone (an unmounted disk or a mistyped path hides them all).
+bool directoryReadable(std::string_view pathPrefix) {
+    const std::size_t slash = pathPrefix.rfind('/');
+    const std::string directory =
+        slash == std::string_view::npos ? "." : std::string(pathPrefix.substr(0, slash + 1));
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return false;
+    }
+    ::closedir(listing);
+    return true;
 }
 
 }  // namespace
@@ -99,6 +115,11 @@ OrFatal<void> ChartList::setProfit(std::string_view name) {
 }
 
 OrFatal<void> ChartList::removeMissingChartables(std::string_view chartablesPath) {
+    if (!directoryReadable(chartablesPath)) {
+        notices_.centred(kMessageRow, std::string(kChartablesUnreadable) + std::string(chartablesPath),
+                         formats::CYAN, formats::RED);
+        return {};
+    }
     int p = 1;
     while (p <= ChartListRecord::kProfitSlot) {
         const auto& name = record_.entry(p);

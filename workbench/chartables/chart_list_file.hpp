@@ -13,6 +13,7 @@ namespace workbench {
 
 inline constexpr std::string_view kChartListFileName = "OCHRTLST.SET";
 inline constexpr std::string_view kBadListFile = "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"";
+inline constexpr std::string_view kChartablesUnreadable = "CAN'T READ CHARTABLES DIRECTORY - ";
 
 // Reads the level's record, creating a file of six empty records first when there is none.
 OrFatal<formats::ChartListRecord> readChartList(int level);
@@ -32,7 +33,8 @@ class ChartList {
     OrFatal<void> removeEntry(int p);
     OrFatal<void> setMarket(std::string_view name);
     OrFatal<void> setProfit(std::string_view name);
-    // Drops every entry whose chartable file is not in the chartables directory.
+    // Drops every entry whose chartable file is not in the chartables directory. A directory
+    // that cannot be read drops nothing: a line on row 24 says so.
     OrFatal<void> removeMissingChartables(std::string_view chartablesPath);
 
   private:

@@ -1,6 +1,9 @@
 #include "workbench/chartables/chart_list_file.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -93,6 +96,36 @@ TEST_F(ChartListFileTest, MissingChartablesAreDroppedEvenWhenNeighbours) {
     EXPECT_TRUE(back->entry(3).empty());
     EXPECT_EQ(back->entry(19), "SP_M---P.05M");
     EXPECT_TRUE(back->entry(20).empty());
+}
+
+TEST_F(ChartListFileTest, ChartablesDirectoryThatCannotBeReadDropsNothing) {
+    testsupport::TempDir chartables;
+    std::filesystem::create_directory(chartables.path() / "locked");
+    std::filesystem::permissions(chartables.path() / "locked", std::filesystem::perms::none);
+    const bool rootReadsAnyway = ::access((chartables.file("locked")).c_str(), R_OK) == 0;
+    ::testing::internal::CaptureStdout();
+    ChartListRecord record = *readChartList(1);
+    ::testing::internal::GetCapturedStdout();
+    record.entry(1) = "A-----P.05I";
+    record.entry(19) = "SP_M---P.05M";
+    record.entry(20) = "MPROF--P.05P";
+    ASSERT_TRUE(writeChartList(1, record));
+    std::vector<std::string> paths = {chartables.prefix() + "unmounted/", "/no/such/disk/"};
+    if (!rootReadsAnyway) {
+        paths.push_back(chartables.prefix() + "locked/");
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        notices.messages.clear();
+        ChartList list(1, record, notices);
+        ASSERT_TRUE(list.removeMissingChartables(path));
+        EXPECT_EQ(list.record().encode(), record.encode());
+        EXPECT_EQ(readChartList(1)->encode(), record.encode());
+        ASSERT_EQ(notices.messages.size(), 1u);
+        EXPECT_EQ(notices.messages[0].row, 24);
+        EXPECT_EQ(notices.messages[0].text, "CAN'T READ CHARTABLES DIRECTORY - " + path);
+    }
+    std::filesystem::permissions(chartables.path() / "locked", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "workbench/setup/setup_checks.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/dos/file_search.hpp"
@@ -12,6 +13,25 @@ constexpr std::string_view kEveryName = "*.*";
 
 bool endsWithSlash(std::string_view path) {
     return !path.empty() && path.back() == '/';
+}
+
+bool allDigits(std::string_view text, std::size_t length) {
+    return text.size() == length &&
+           std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int numberOf(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// HHMM from 0000 to 2359.
+bool isClockTime(std::string_view time) {
+    return allDigits(time, 4) && numberOf(time.substr(0, 2)) <= 23 &&
+           numberOf(time.substr(2, 2)) <= 59;
 }
 
 }  // namespace
@@ -55,6 +75,16 @@ std::vector<std::string> failedChecks(const formats::LevelSettings& s) {
         s.marketTimeStart.view() > s.indicatorTimeStart.view() ||
         s.marketTimeEnd.view() < s.indicatorTimeEnd.view()) {
         failed.push_back(std::string(kWindowsOutOfOrder));
+    }
+    const std::string_view start = s.backTestDayStart.view(), end = s.backTestDayEnd.view();
+    if (!allDigits(start, 8) || !allDigits(end, 8)) {
+        failed.push_back(std::string(kDaysNotDigits));
+    } else if (numberOf(end.substr(0, 4)) - numberOf(start.substr(0, 4)) >= kLongestWindowYears) {
+        failed.push_back(std::string(kWindowTooLong));
+    }
+    if (!isClockTime(s.marketTimeStart.view()) || !isClockTime(s.marketTimeEnd.view()) ||
+        !isClockTime(s.indicatorTimeStart.view()) || !isClockTime(s.indicatorTimeEnd.view())) {
+        failed.push_back(std::string(kNotClockTime));
     }
     return failed;
 }

@@ -69,5 +69,48 @@ TEST(SettingsChecks, EveryFailedCheckGivesItsMessageInOrder) {
                                }));
 }
 
+TEST(SettingsChecks, DaysTheChartablesCannotStepAndTimesNoClockShowsAreRefused) {
+    testsupport::TempDir dir;
+    testsupport::WorkingDirectory inDir{dir.path()};
+    fs::create_directory(dir.path() / "data");
+    const auto settings = [](std::string start, std::string end, std::string time) {
+        formats::LevelSettings s;
+        s.backTestDayStart = start;
+        s.backTestDayEnd = end;
+        s.marketTimeStart = "0000";
+        s.indicatorTimeStart = "0000";
+        s.indicatorTimeEnd = time;
+        s.marketTimeEnd = time;
+        s.rawDataSourcePath = s.rawDataDestinationPath = s.chartablesPath = "data/";
+        return s;
+    };
+    const std::string days(kDaysNotDigits), window(kWindowTooLong), clock(kNotClockTime),
+        order(kWindowsOutOfOrder);
+    const struct {
+        const char* start;
+        const char* end;
+        const char* time;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"20180101", "21171231", "2359", {}},  // a hundred years, the last minute of the day
+        {"20180101", "21180101", "2359", {window}},
+        {"20180101", "21191231", "1315", {window}},
+        {"19910612", "99991231", "1315", {window}},
+        {"1991E612", "19910912", "1315", {order, days}},  // "E" sorts after the digits
+        {"19910612", "1991091", "1315", {days}},
+        {"19910612", "19910912", "2400", {clock}},
+        {"19910612", "19910912", "1360", {clock}},
+        {"19910612", "19910912", "9999", {clock}},
+        {"19910612", "19910912", "EEEE", {clock}},
+        {"19910612", "19910912", "13.5", {clock}},
+        {"19910612", "19910912", "131", {clock}},
+        {"1991E612", "19910912", "EEEE", {order, days, clock}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failedChecks(settings(c.start, c.end, c.time)), c.refused)
+            << c.start << " " << c.end << " " << c.time;
+    }
+}
+
 }  // namespace
 }  // namespace workbench::setup

@@ -116,7 +116,8 @@ OrFatal<std::uint8_t> readCurrentLevel(Notices& notices) {
         return std::unexpected(file.error());
     }
     std::array<std::uint8_t, 1> level{};
-    if (!file->read(0, level)) {
+    // A level the system never writes is this file's fault, not the settings file's.
+    if (!file->read(0, level) || level[0] < 1 || level[0] > kLevels) {
         return std::unexpected(Fatal{kExitBadFile, std::string(kBadLevelFile)});
     }
     return level[0];

@@ -119,6 +119,7 @@ struct BadFile {
     std::size_t bytes;
     int level;
     const char* line;
+    std::uint8_t fill = 0;  // every byte of the file
 };
 
 class BadSettingsFiles : public ::testing::TestWithParam<BadFile> {};
@@ -128,7 +129,7 @@ TEST_P(BadSettingsFiles, EndTheProgramWithTheirLineAndCodeTwo) {
     testsupport::TempDir dir;
     testsupport::WorkingDirectory inDir(dir.path());
     testsupport::RecordingNotices notices;
-    dir.write(bad.name, std::vector<std::uint8_t>(bad.bytes, 0));
+    dir.write(bad.name, std::vector<std::uint8_t>(bad.bytes, bad.fill));
     std::optional<Fatal> failure;
     if (std::string(bad.name) == "ORLESET.SET") {
         if (auto level = readCurrentLevel(notices); !level) {
@@ -147,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadSettingsFiles,
     ::testing::Values(
         BadFile{"ORLESET.SET", 0, 1, "BAD BACKSETUP FILE --- DELETE \"ORLESET.SET\""},
+        // A level the system never writes: deleting the settings would not mend it.
+        BadFile{"ORLESET.SET", 1, 1, "BAD BACKSETUP FILE --- DELETE \"ORLESET.SET\"", 0},
+        BadFile{"ORLESET.SET", 1, 1, "BAD BACKSETUP FILE --- DELETE \"ORLESET.SET\"", 7},
+        BadFile{"ORLESET.SET", 1, 1, "BAD BACKSETUP FILE --- DELETE \"ORLESET.SET\"", 255},
+        BadFile{"OSYSSET.SET", 6 * 230 - 1, 6, "BAD SYSTEM SETUP FILE... DELETE \"OSYSSET.SET\""},
         BadFile{"OSYSSET.SET", 3 * 230, 5, "BAD SYSTEM SETUP FILE... DELETE \"OSYSSET.SET\""},
         BadFile{"OSYSSET.SET", 6 * 230, 0, "BAD SYSTEM SETUP FILE... DELETE \"OSYSSET.SET\""}));
 
