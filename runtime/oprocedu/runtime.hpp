@@ -195,18 +195,8 @@ class Runtime {
     std::string_view currentStamp() const { return current_.view(); }
     int listSlot() const { return slot_; }
     int tolerance() const { return tolerance_; }
-    ChartType chartType() const {
-        if (slot_ == formats::ChartListRecord::kMarketSlot) {
-            return ChartType::Market;
-        }
-        if (slot_ == formats::ChartListRecord::kProfitSlot) {
-            return ChartType::Profit;
-        }
-        if (slot_ >= 1 && slot_ <= formats::ChartListRecord::kIndicatorSlots) {
-            return ChartType::Indicator;
-        }
-        return ChartType::None;
-    }
+    // Decided by the list slot; kept with it, since every call of every step asks.
+    ChartType chartType() const { return type_; }
 
   private:
     // Where a record with a whole stamp matches a step: its date, and the time keys (as
@@ -360,6 +350,15 @@ class Runtime {
     std::string datafilename_;
     std::string yearFileBase_;  // datafilename with the start year, for messages
     int slot_ = 0;
+    ChartType type_ = ChartType::None;
+    void setSlot(int slot) {
+        slot_ = slot;
+        type_ = slot == formats::ChartListRecord::kMarketSlot   ? ChartType::Market
+                : slot == formats::ChartListRecord::kProfitSlot ? ChartType::Profit
+                : slot >= 1 && slot <= formats::ChartListRecord::kIndicatorSlots
+                    ? ChartType::Indicator
+                    : ChartType::None;
+    }
     int chartadjust_ = 0;
     std::string startDate_, endDate_, endYear_;
     std::string marketStart_, marketEnd_, indicatorStart_, indicatorEnd_;

@@ -108,7 +108,7 @@ Outcome Runtime::readSettings() {
 Outcome Runtime::findSlot(std::string_view datafilename) {
     for (int n = formats::ChartListRecord::kProfitSlot; n >= 1; --n) {
         if (list_.entry(n).view() == datafilename) {
-            slot_ = n;
+            setSlot(n);
             return std::nullopt;
         }
     }
@@ -170,7 +170,7 @@ Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafil
     if (auto halt = readSettings()) {
         return halt;
     }
-    slot_ = 0;
+    setSlot(0);
     tolerance_ = 0;
     complete_ = false;
     noRawData_ = false;
