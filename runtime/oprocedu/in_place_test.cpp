@@ -71,6 +71,7 @@ struct Chart {
     std::string indicatorEnd = "1600";
     bool skipYear = false;
     int profitAdjust = 4;
+    bool secondStock = false;  // the market walks a second raw input, the indicator the first
 };
 
 // What a run leaves: every chart data file, and every step's stamp and record.
@@ -127,6 +128,11 @@ Trace build(const Chart& chart, const Calls& calls) {
          unusualRawData(chart.seed, inc == "15" ? 15 : 5, chart.skipYear)) {
         work.writeRaw("SP_M--" + std::to_string(year).substr(2) + "." + inc + "R", quotes);
     }
+    if (chart.secondStock) {
+        for (const auto& [year, quotes] : unusualRawData(chart.seed + 100, 5, false)) {
+            work.writeRaw("SP_N--" + std::to_string(year).substr(2) + "." + inc + "R", quotes);
+        }
+    }
     Trace trace;
     const auto loop = [&](Runtime& r, const std::function<Outcome()>& step) {
         do {
@@ -148,11 +154,21 @@ Trace build(const Chart& chart, const Calls& calls) {
         r.setWarnings([](std::string_view) {});
         EXPECT_FALSE(r.howtochart(1, 4, "SP_M---P." + inc + "M"));
         EXPECT_FALSE(r.openrawstockfile(1, "SP_M--"));
+        if (chart.secondStock) {
+            EXPECT_FALSE(r.openrawstockfile(2, "SP_N--"));
+        }
         trace.exits.push_back(loop(r, [&] { return calls.readraw(r, 1); }));
     }
     {
         Runtime r;
+        r.setWarnings([](std::string_view) {});
         EXPECT_FALSE(r.howtochart(3, 2, "MOVEAV-P." + inc + "I"));
+        if (chart.secondStock) {
+            // Its first raw read, before the loop, starts the clock: the alignment's would
+            // do so in the middle of a step.
+            EXPECT_FALSE(r.openrawstockfile(1, "SP_M--"));
+            EXPECT_FALSE(calls.readraw(r, 1));
+        }
         double average = r.marketdata().last;
         std::string day;
         trace.exits.push_back(loop(r, [&]() -> Outcome {
@@ -200,6 +216,7 @@ TEST(InPlaceCalls, DecideEveryStepAsTheGeneralPathsDo) {
         {.seed = 4, .increment = "15"},
         {.seed = 5, .profitAdjust = 255},
         {.seed = 6, .increment = "CL"},
+        {.seed = 7, .secondStock = true},
     };
     for (const auto& chart : charts) {
         SCOPED_TRACE("seed " + std::to_string(chart.seed));
