@@ -7,6 +7,28 @@ if(WB_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz targets of fuzz/ (libFuzzer, clang only): every target is instrumented for the
+# fuzzer's coverage and built with AddressSanitizer and UndefinedBehaviorSanitizer.
+option(WB_FUZZ "Build the libFuzzer targets of fuzz/ (clang)" OFF)
+
+if(WB_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "WB_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  # libstdc++ 12 offers std::expected only to compilers that announce the concepts of C++20
+  # in full. Clang 16 implements what <expected> needs (conditionally trivial special
+  # members) but announces the concepts only from clang 19 on; clang 14 lacks them.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+    message(FATAL_ERROR "WB_FUZZ needs clang 16 or later (scripts/install-deps --fuzz)")
+  endif()
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+    add_compile_options(-Wno-builtin-macro-redefined -U__cpp_concepts -D__cpp_concepts=202002L)
+  endif()
+endif()
+
 # Warnings for one of our own targets (never for third-party code).
 function(wb_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion-null)

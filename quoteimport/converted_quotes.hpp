@@ -33,7 +33,8 @@ class ConvertedQuotes : public QuoteCursor {
     void close() { in_.close(); }
 
   private:
-    ConvertedQuotes(std::ifstream in, std::string path) : in_(std::move(in)), path_(std::move(path)) {}
+    ConvertedQuotes(std::ifstream in, std::string path)
+        : in_(std::move(in)), path_(std::move(path)) {}
     bool atEnd();
 
     std::ifstream in_;

@@ -102,8 +102,8 @@ struct PassResult {
 };
 
 // Runs one pass until the raw records are written and no quote of the pass's year remains,
-// or until a quote to merge comes earlier than the one before it (outOfOrder). The cursor must hold a
-// current quote when the pass starts.
+// or until a quote to merge comes earlier than the one before it (outOfOrder). The cursor must hold
+// a current quote when the pass starts.
 std::expected<PassResult, formats::FileError> mergePass(QuoteCursor& quotes, RawSource& raw,
                                                         RecordSink& out, const TimeWindow& window,
                                                         MergeTrace* trace = nullptr);

@@ -166,13 +166,13 @@ TEST(QuoteImportCommands, BackupOfARunIsTheFileAsItWasBeforeTheRun) {
         testsupport::TempDir dir;
         dir.write("STOCKS.DAT", std::string(c.list));
         dir.write("SP_M.LNK", std::string(c.quotes));
-        const auto before = formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}
-                                .encode()
-                                .value();
+        const auto before =
+            formats::QuoteRecord{formats::PString<12>("199201020930"), 7, 8, 6, 9}.encode().value();
         dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
         const ImportRun r = runImport(dir, {"05"});
         EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_EQ(dir.read("SP_M--92.OLD"), std::vector<std::uint8_t>(before.begin(), before.end()));
+        EXPECT_EQ(dir.read("SP_M--92.OLD"),
+                  std::vector<std::uint8_t>(before.begin(), before.end()));
         EXPECT_EQ(dir.read("SP_M--92.05R").size() % 37, 0u);
         EXPECT_GT(dir.read("SP_M--92.05R").size(), 37u);
     }
@@ -188,8 +188,9 @@ TEST(QuoteImportCommands, QuotesOutOfTimeOrderAreRefusedAndTheRawFileIsLeftAsItW
     dir.write("SP_M--92.05R", std::vector<std::uint8_t>(before.begin(), before.end()));
     const ImportRun r = runImport(dir, {"05"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.ends_with("!!! FILE ERROR: SP_M.05T line 2: quote 199203040700 is earlier "
-                                "than the quote before it; SP_M--92.05R is left as it was !!!\n"))
+    EXPECT_TRUE(
+        r.out.ends_with("!!! FILE ERROR: SP_M.05T line 2: quote 199203040700 is earlier "
+                        "than the quote before it; SP_M--92.05R is left as it was !!!\n"))
         << r.out;
     EXPECT_EQ(dir.read("SP_M--92.05R"), std::vector<std::uint8_t>(before.begin(), before.end()));
     EXPECT_FALSE(fs::exists(dir.file("SP_M--92.TMP")));
@@ -199,9 +200,8 @@ TEST(QuoteImportCommands, QuotesOutOfTimeOrderAreRefusedAndTheRawFileIsLeftAsItW
 std::vector<std::uint8_t> rawRecords(int count) {
     std::vector<std::uint8_t> bytes;
     for (int k = 0; k < count; ++k) {
-        char stamp[16];
-        std::snprintf(stamp, sizeof stamp, "1991010%d%02d%02d", 2 + k / 60, 10 + k % 60 / 60,
-                      k % 60);
+        char stamp[32];  // 10:00 to 10:59 of 2, 3, ... January
+        std::snprintf(stamp, sizeof stamp, "199101%02d10%02d", 2 + k / 60, k % 60);
         const auto r = formats::QuoteRecord{formats::PString<12>(stamp), 1, 2, 0.5, 3}.encode();
         bytes.insert(bytes.end(), r->begin(), r->end());
     }
@@ -227,17 +227,22 @@ TEST(QuoteImportCommands, DiskFullDuringAMergeLeavesTheRawFileAsItWas) {
     EXPECT_FALSE(fs::exists(dir.file("SP_M--91.OLD")));
 }
 
-TEST(QuoteImportCommands, RawFileWithAPartialLastRecordMergesItsWholeRecords) {
-    testsupport::TempDir dir;
-    dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));
-    dir.write("SP_M.LNK", std::string("S,1/2/91,23:00,1,1,1,1\nEND\n"));
-    auto before = rawRecords(3);
-    before.insert(before.end(), 36, 0x41);  // a record cut one byte short
-    dir.write("SP_M--91.05R", before);
-    const ImportRun r = runImport(dir, {"05"});
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(dir.read("SP_M--91.05R").size(), 4u * 37);
-    EXPECT_EQ(dir.read("SP_M--91.OLD"), before);  // the cut bytes are kept there
+TEST(QuoteImportCommands, RawFileCutInsideARecordMergesItsWholeRecords) {
+    // No whole record, or three and a record cut at 1 byte or one byte short.
+    for (const auto& [records, tail] :
+         {std::pair{0, 0}, std::pair{0, 1}, std::pair{0, 36}, std::pair{3, 1}, std::pair{3, 36}}) {
+        SCOPED_TRACE(std::to_string(records) + " records and " + std::to_string(tail));
+        testsupport::TempDir dir;
+        dir.write("STOCKS.DAT", std::string("SP_M-- 0000 2359\n"));
+        dir.write("SP_M.LNK", std::string("S,1/2/91,23:00,1,1,1,1\nEND\n"));
+        auto before = rawRecords(records);
+        before.insert(before.end(), std::size_t(tail), 0x41);
+        dir.write("SP_M--91.05R", before);
+        const ImportRun r = runImport(dir, {"05"});
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(dir.read("SP_M--91.05R").size(), std::size_t(records + 1) * 37);
+        EXPECT_EQ(dir.read("SP_M--91.OLD"), before);  // the cut bytes are kept there
+    }
 }
 
 TEST(CommandInterpreter, DeletesAndRenamesLikeDos) {

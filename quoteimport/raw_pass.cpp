@@ -136,10 +136,9 @@ std::expected<PassResult, std::string> mergeToTemporary(const PassFiles& files, 
         std::error_code ignored;
         fs::remove(files.temp, ignored);
         if (result) {
-            return std::unexpected(quotes.where() + ": quote " +
-                                   std::string(stampOf(quotes.current())) +
-                                   " is earlier than the quote before it; " + files.raw +
-                                   " is left as it was");
+            return std::unexpected(
+                quotes.where() + ": quote " + std::string(stampOf(quotes.current())) +
+                " is earlier than the quote before it; " + files.raw + " is left as it was");
         }
         return std::unexpected(result.error().message());
     }

@@ -68,8 +68,8 @@ TEST(StockList, OnlyNamesThatStayInTheWorkingDirectoryAreSafe) {
 }
 
 TEST(StockList, EntriesKnowTheirLine) {
-    const auto list = parseStockList("SP_M-- 0630 1300\n\nIBM--- 0700 1255\n",
-                                     *incrementFromParameter("05"));
+    const auto list =
+        parseStockList("SP_M-- 0630 1300\n\nIBM--- 0700 1255\n", *incrementFromParameter("05"));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].line, 1u);
     EXPECT_EQ(list[1].line, 3u);

@@ -226,8 +226,8 @@ TEST(CsvImport, DiskFullLeavesTheRawFileAsItWas) {
     csvimport::Run run;
     {
         const testsupport::FileSizeLimit diskFull(4096);  // the day's 288 records need 10 kB
-        run = import({"--stock", "SPY", "--increment", "05", "--dir", dir.prefix(),
-                      dir.file("day.csv")});
+        run = import(
+            {"--stock", "SPY", "--increment", "05", "--dir", dir.prefix(), dir.file("day.csv")});
     }
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("SPY---19.TMP: File too large"), std::string::npos) << run.err;

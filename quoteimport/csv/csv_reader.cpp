@@ -65,8 +65,8 @@ class LineReader {
             *target = *number;
             // A bar whose prices cannot all be true is a damaged line, not a bar to chart.
             if (role == Role::Low && bar.low > bar.high) {
-                return std::unexpected(error(role, quoted(*field) + " is above the high " +
-                                                       quoted(highText)));
+                return std::unexpected(
+                    error(role, quoted(*field) + " is above the high " + quoted(highText)));
             }
             if (role == Role::Close && (bar.close > bar.high || bar.close < bar.low)) {
                 return std::unexpected(error(role, quoted(*field) + " is not between the low " +

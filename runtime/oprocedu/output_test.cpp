@@ -268,14 +268,15 @@ TEST_F(IndicatorTest, MissingMarketFileFailsAtHowtochart) {
 }
 
 TEST_F(IndicatorTest, ValueOutOfRangeNamesAGarbageStampInPrintableCharacters) {
-    work.writeMarket("SP_M--91.05M", {{"1991\x1b[2J\x07" "093", 1}});
+    work.writeMarket("SP_M--91.05M", {{"1991\x1b[2J\x07"
+                                       "093",
+                                       1}});
     ASSERT_FALSE(runtime.howtochart(3, 4, "MOVEAV-P.05I"));
     runtime.indicatordata().data = 1e39;
     const auto halt = runtime.writechartdatafile();
     ASSERT_TRUE(halt);
     EXPECT_EQ(halt->exitCode, kRealOverflow);
-    EXPECT_NE(halt->message.find("of 1991\\x1B[2J\\x07093 in"), std::string::npos)
-        << halt->message;
+    EXPECT_NE(halt->message.find("of 1991\\x1B[2J\\x07093 in"), std::string::npos) << halt->message;
 }
 
 TEST_F(IndicatorTest, TruncatedMarketFileIsAReadErrorAndAPartialTailIsIgnored) {

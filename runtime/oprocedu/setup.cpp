@@ -120,9 +120,8 @@ Outcome Runtime::findSlot(std::string_view datafilename) {
 // more than a hundred years would write its later years over its earlier ones.
 Outcome Runtime::checkDateWindow() const {
     const auto allDigits = [](std::string_view date) {
-        return date.size() == 8 && std::ranges::all_of(date, [](char c) {
-                   return c >= '0' && c <= '9';
-               });
+        return date.size() == 8 &&
+               std::ranges::all_of(date, [](char c) { return c >= '0' && c <= '9'; });
     };
     if (!allDigits(startDate_) || !allDigits(endDate_)) {
         return failure(msg::badDates(startDate_, endDate_));

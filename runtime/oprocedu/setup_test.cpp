@@ -213,10 +213,9 @@ TEST_F(SetupTest, TruncatedFilesEndWithARunTimeErrorAndWriteNothing) {
         const char* file;
         std::size_t bytes;
     } cases[] = {
-        {"ORLESET.SET", 0},  {"OSYSSET.SET", 0},    {"OSYSSET.SET", 1},
-        {"OSYSSET.SET", 229}, {"OSYSSET.SET", 1379}, {"OCHRTLST.SET", 0},
-        {"OCHRTLST.SET", 1}, {"OCHRTLST.SET", 285}, {"OCHRTLST.SET", 1715},
-        {"OCHRTRE6.SET", 0}, {"OCHRTRE6.SET", 1},   {"OCHRTRE6.SET", 19},
+        {"ORLESET.SET", 0},     {"OSYSSET.SET", 0},  {"OSYSSET.SET", 1},  {"OSYSSET.SET", 229},
+        {"OSYSSET.SET", 1379},  {"OCHRTLST.SET", 0}, {"OCHRTLST.SET", 1}, {"OCHRTLST.SET", 285},
+        {"OCHRTLST.SET", 1715}, {"OCHRTRE6.SET", 0}, {"OCHRTRE6.SET", 1}, {"OCHRTRE6.SET", 19},
         {"OCHRTRE6.SET", 399},
     };
     for (const auto& c : cases) {

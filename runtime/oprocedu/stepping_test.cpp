@@ -219,8 +219,11 @@ TEST_F(MarketSteppingTest, DamagedRawRecordIsSkippedWithALineAndTheRestOfTheYear
         {90, "1991010310O0", "1991010310O0"},  // a letter for a digit
         {90, "19910103110", "19910103110"},    // a digit short
         {90, "", ""},                          // no stamp at all
-        {90, "1991010311\x1b" "5", "1991010311\\x1B5"},
-        {0, "199A01020930", "199A01020930"},   // the first record: the next one stands in
+        {90,
+         "1991010311\x1b"
+         "5",
+         "1991010311\\x1B5"},
+        {0, "199A01020930", "199A01020930"},    // the first record: the next one stands in
         {155, "2991010315 5", "2991010315 5"},  // the last
     };
     for (const auto& c : cases) {
@@ -234,10 +237,9 @@ TEST_F(MarketSteppingTest, DamagedRawRecordIsSkippedWithALineAndTheRestOfTheYear
         EXPECT_TRUE(none.empty());
         const auto [built, lines] = build(damaged);
         EXPECT_EQ(built, expected);
-        EXPECT_EQ(lines, std::vector<std::string>{"SKIPPED RECORD " + std::to_string(c.at) +
-                                                  " OF " + work.rawPath() +
-                                                  "SP_M--91.05R - BAD TIME STAMP -" + c.shown +
-                                                  "-"});
+        EXPECT_EQ(lines, std::vector<std::string>{
+                             "SKIPPED RECORD " + std::to_string(c.at) + " OF " + work.rawPath() +
+                             "SP_M--91.05R - BAD TIME STAMP -" + c.shown + "-"});
     }
     // The placeholder of a file the importer made is stepped over as it always was, silently.
     const auto [expected, none] = build(good);

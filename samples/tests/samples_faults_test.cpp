@@ -59,8 +59,8 @@ TEST_F(MarketChartableFaults, DamagedRawRecordIsSkippedAndTheYearIsBuilt) {
     std::string stamp = bars[at].timestamp.str();
     stamp[3] = '9';
     {
-        std::fstream raw(work.prefix() + "SP_M--18.05R", std::ios::in | std::ios::out |
-                                                             std::ios::binary);
+        std::fstream raw(work.prefix() + "SP_M--18.05R",
+                         std::ios::in | std::ios::out | std::ios::binary);
         raw.seekp(static_cast<std::streamoff>(at * formats::QuoteRecord::kSize + 1 + 3));
         raw.put('9');
         ASSERT_TRUE(raw.good());

@@ -47,12 +47,21 @@ int fail(const std::string& message) {
 
 // How many values each option takes.
 int valuesOf(std::string_view option) {
-    for (const auto& [name, count] : std::initializer_list<std::pair<std::string_view, int>>{
-             {"--help", 0}, {"--level", 1}, {"--description", 1}, {"--days", 2},
-             {"--market", 2}, {"--indicator", 2}, {"--raw", 1}, {"--dest", 1},
-             {"--chartables", 1}, {"--increment", 1}, {"--compiler", 1},
-             {"--market-chartable", 1}, {"--profit-chartable", 1},
-             {"--indicator-chartable", 1}}) {
+    for (const auto& [name, count] :
+         std::initializer_list<std::pair<std::string_view, int>>{{"--help", 0},
+                                                                 {"--level", 1},
+                                                                 {"--description", 1},
+                                                                 {"--days", 2},
+                                                                 {"--market", 2},
+                                                                 {"--indicator", 2},
+                                                                 {"--raw", 1},
+                                                                 {"--dest", 1},
+                                                                 {"--chartables", 1},
+                                                                 {"--increment", 1},
+                                                                 {"--compiler", 1},
+                                                                 {"--market-chartable", 1},
+                                                                 {"--profit-chartable", 1},
+                                                                 {"--indicator-chartable", 1}}) {
         if (option == name) {
             return count;
         }

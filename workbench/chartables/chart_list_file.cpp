@@ -116,7 +116,8 @@ OrFatal<void> ChartList::setProfit(std::string_view name) {
 
 OrFatal<void> ChartList::removeMissingChartables(std::string_view chartablesPath) {
     if (!directoryReadable(chartablesPath)) {
-        notices_.centred(kMessageRow, std::string(kChartablesUnreadable) + std::string(chartablesPath),
+        notices_.centred(kMessageRow,
+                         std::string(kChartablesUnreadable) + std::string(chartablesPath),
                          formats::CYAN, formats::RED);
         return {};
     }

@@ -30,12 +30,19 @@ TEST_F(ChartListFileTest, MissingFileIsRewrittenWithSixEmptyRecords) {
 }
 
 TEST_F(ChartListFileTest, ARecordThatCannotBeReadEndsTheProgram) {
-    dir.write("OCHRTLST.SET", std::vector<std::uint8_t>(2 * 286, 0));
-    auto list = readChartList(3);
-    ASSERT_FALSE(list);
-    EXPECT_EQ(list.error().exitCode, 2);
-    EXPECT_EQ(list.error().line, "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"");
-    EXPECT_EQ(dir.read("OCHRTLST.SET").size(), 572u) << "the bad file is left as it was";
+    // Two records for level 3; a file cut at 0 and 1 bytes, inside the first record and one
+    // byte short of all six, for the level whose record is cut.
+    for (const auto& [bytes, level] : {std::pair{2 * 286, 3}, std::pair{0, 1}, std::pair{1, 1},
+                                       std::pair{285, 1}, std::pair{1715, 6}}) {
+        SCOPED_TRACE(bytes);
+        dir.write("OCHRTLST.SET", std::vector<std::uint8_t>(std::size_t(bytes), 0));
+        auto list = readChartList(level);
+        ASSERT_FALSE(list);
+        EXPECT_EQ(list.error().exitCode, 2);
+        EXPECT_EQ(list.error().line, "BAD LISTFILE -- DELETE \"OCHRTLST.SET\"");
+        EXPECT_EQ(dir.read("OCHRTLST.SET").size(), std::size_t(bytes))
+            << "the bad file is left as it was";
+    }
 }
 
 TEST_F(ChartListFileTest, EditsWriteOnlyTheirLevelsRecord) {
