@@ -1,7 +1,8 @@
 // The C interface of the runtime: one runtime per process, statuses instead of exits.
 //
 // This library is linked into programs whose start-up code does not run C++ constructors of
-// namespace-scope objects, so all state lives in function-local statics, built on first use.
+// namespace-scope objects, so all state lives in function-local statics, built on first use,
+// and in plain pointers that need no constructor.
 
 #include <algorithm>
 #include <cstring>
