@@ -43,7 +43,7 @@ std::map<int, std::vector<Quote>> unusualRawData(std::uint32_t seed, int step, b
                         continue;  // a gap
                     }
                     const int minute = chance(5) ? t + 1 + int(random() % 3) : t;  // off the grid
-                    char stamp[16];
+                    char stamp[48];
                     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d", year, month, day,
                                   minute / 60, minute % 60);
                     std::string text = stamp;
