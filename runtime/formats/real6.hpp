@@ -28,17 +28,52 @@ enum class Real6Error {
 
 std::string describe(Real6Error error);
 
-// Every Real6 value is exactly a double, so decoding is pure bit moving.
-inline double decodeReal6(const std::uint8_t* bytes) {
-    const std::uint64_t e = bytes[0];
-    if (e == 0) {
-        return 0.0;
+namespace real6_detail {
+
+inline constexpr std::uint64_t kFraction = (std::uint64_t{1} << 39) - 1;  // 39 bits
+inline constexpr std::uint64_t kBiasDifference = 1023 - 129;  // double's bias less Real6's
+inline constexpr std::uint64_t kMagnitude = ~(std::uint64_t{1} << 63);
+
+// The six bytes as the low 48 bits of a word, and back, in two moves each, put together in
+// registers (through memory, the wider load would wait for the two narrower stores).
+inline std::uint64_t load(const std::uint8_t* bytes) {
+    std::uint32_t low;
+    std::uint16_t high;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + 4, sizeof high);
+    return std::uint64_t{low} | std::uint64_t{high} << 32;
+}
+inline void store(std::uint64_t image, std::uint8_t* out) {
+    const auto low = static_cast<std::uint32_t>(image);
+    const auto high = static_cast<std::uint16_t>(image >> 32);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 4, &high, sizeof high);
+}
+
+// Zeros, double subnormals, values that round below 2^-128, too large, NaN and infinity.
+inline std::expected<void, Real6Error> encodeRare(std::uint64_t bits, std::uint8_t* out) {
+    const std::int64_t exponent = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
+    if (exponent == 0x7FF) {
+        return std::unexpected(Real6Error::NotANumber);
     }
-    const std::uint64_t fraction = std::uint64_t{bytes[1]} | std::uint64_t{bytes[2]} << 8 |
-                                   std::uint64_t{bytes[3]} << 16 | std::uint64_t{bytes[4]} << 24 |
-                                   std::uint64_t{bytes[5] & 0x7Fu} << 32;
-    const std::uint64_t sign = static_cast<std::uint64_t>(bytes[5] >> 7);
-    const std::uint64_t bits = sign << 63 | (e - 129 + 1023) << 52 | fraction << 13;
+    const std::uint64_t rounded = ((bits & kMagnitude) + (std::uint64_t{1} << 12)) >> 13;
+    if (exponent == 0 || static_cast<std::int64_t>(rounded >> 39) <= 1023 - 129) {
+        store(0, out);  // zero, or below 2^-128 once rounded
+        return {};
+    }
+    return std::unexpected(Real6Error::Overflow);
+}
+
+}  // namespace real6_detail
+
+// Every Real6 value is exactly a double, so decoding is pure bit moving, with no branch.
+inline double decodeReal6(const std::uint8_t* bytes) {
+    using namespace real6_detail;
+    const std::uint64_t image = load(bytes);
+    const std::uint64_t e = image & 0xFF;
+    std::uint64_t bits =
+        (image >> 47) << 63 | (e + kBiasDifference) << 52 | ((image >> 8) & kFraction) << 13;
+    bits = e != 0 ? bits : 0;  // exponent 0 is zero whatever the other bytes hold
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -50,35 +85,22 @@ inline double decodeReal6(const Real6& bytes) {
 
 // Rounds the 52-bit double fraction to 39 bits, nearest with halves away from zero,
 // carrying into the exponent. Magnitudes that end up below 2^-128 become zero.
+//
+// Adding half of the last kept place to the magnitude's bits rounds the fraction, and a carry
+// out of it runs on into the exponent by itself; one test then tells the usual value (a
+// Real6 exponent 1..255 after rounding) from the rare ones.
 inline std::expected<void, Real6Error> encodeReal6(double value, std::uint8_t* out) {
+    using namespace real6_detail;
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    const std::uint64_t sign = bits >> 63;
-    const std::int64_t exponent = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
-    if (exponent == 0x7FF) {
-        return std::unexpected(Real6Error::NotANumber);
-    }
-    if (exponent == 0) {  // zero or a double subnormal: far below 2^-128
-        std::memset(out, 0, 6);
+    const std::uint64_t rounded = ((bits & kMagnitude) + (std::uint64_t{1} << 12)) >> 13;
+    const std::uint64_t e = (rounded >> 39) - kBiasDifference;  // wraps below 0
+    if (e - 1 < 255) [[likely]] {
+        // Little-endian image: exponent byte, then the fraction with the sign on top.
+        store(e | (rounded & kFraction) << 8 | (bits >> 63) << 47, out);
         return {};
     }
-    std::uint64_t fraction = ((bits & 0xFFFFFFFFFFFFFull) + (1ull << 12)) >> 13;
-    std::int64_t e = exponent - 1023 + 129;
-    if (fraction == (1ull << 39)) {
-        fraction = 0;
-        ++e;
-    }
-    if (e <= 0) {
-        std::memset(out, 0, 6);
-        return {};
-    }
-    if (e > 255) {
-        return std::unexpected(Real6Error::Overflow);
-    }
-    // Little-endian image: exponent byte, then the fraction with the sign on top.
-    const std::uint64_t image = static_cast<std::uint64_t>(e) | fraction << 8 | sign << 47;
-    std::memcpy(out, &image, 6);
-    return {};
+    return encodeRare(bits, out);
 }
 
 inline std::expected<Real6, Real6Error> encodeReal6(double value) {

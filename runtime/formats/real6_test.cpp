@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -101,6 +102,72 @@ TEST(Real6, RoundTripGivesTheNearestReal6) {
         const double unit = std::ldexp(1.0, k - 40);  // one step of the 39-bit fraction
         ASSERT_LE(std::abs(y - x), unit / 2) << x;
         ASSERT_EQ(encodeReal6(y).value(), *encoded) << "decoded values re-encode unchanged";
+    }
+}
+
+// The conversions written out from the format's definition, one field at a time, to hold the
+// word-wise ones against.
+double decodeByDefinition(const Real6& bytes) {
+    if (bytes[0] == 0) {
+        return 0.0;
+    }
+    double fraction = bytes[5] & 0x7F;
+    for (int i = 4; i >= 1; --i) {
+        fraction = fraction * 256 + bytes[static_cast<std::size_t>(i)];
+    }
+    const double magnitude = std::ldexp(1.0 + std::ldexp(fraction, -39), bytes[0] - 129);
+    return bytes[5] & 0x80 ? -magnitude : magnitude;
+}
+
+std::expected<Real6, Real6Error> encodeByDefinition(double x) {
+    if (std::isnan(x) || std::isinf(x)) {
+        return std::unexpected(Real6Error::NotANumber);
+    }
+    if (x == 0) {
+        return Real6{};
+    }
+    int k;
+    const double m = std::frexp(std::fabs(x), &k);  // x = m * 2^k, 0.5 <= m < 1
+    // (2m - 1) * 2^39, halves away from zero; every step of it is exact in a long double.
+    long double f = std::floor((2.0L * m - 1.0L) * 0x1p39L + 0.5L);
+    int e = k - 1 + 129;
+    if (f == 0x1p39L) {
+        f = 0;
+        ++e;
+    }
+    if (e <= 0) {
+        return Real6{};
+    }
+    if (e > 255) {
+        return std::unexpected(Real6Error::Overflow);
+    }
+    auto fraction = static_cast<std::uint64_t>(f);
+    Real6 bytes{static_cast<std::uint8_t>(e)};
+    for (std::size_t i = 1; i <= 5; ++i, fraction >>= 8) {
+        bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
+    }
+    bytes[5] |= x < 0 ? 0x80 : 0;
+    return bytes;
+}
+
+TEST(Real6, WordWiseConversionsAgreeWithTheDefinitionOnAnyBits) {
+    std::mt19937_64 random(15);
+    for (int i = 0; i < 2000000; ++i) {
+        // Any double: every exponent, subnormals, infinities and NaNs included; every third
+        // one close to the halfway point of the last kept place, where rounding decides.
+        std::uint64_t bits = random();
+        if (i % 3 == 0) {
+            bits = (bits & ~std::uint64_t{0x1FFF}) | (0x1000 + (bits % 3) - 1);
+        }
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        EXPECT_EQ(encodeReal6(x), encodeByDefinition(x)) << std::hexfloat << x;
+
+        Real6 bytes;
+        const std::uint64_t image = random();
+        std::memcpy(bytes.data(), &image, bytes.size());
+        const double decoded = decodeReal6(bytes), expected = decodeByDefinition(bytes);
+        ASSERT_EQ(std::memcmp(&decoded, &expected, sizeof decoded), 0) << std::hexfloat << expected;
     }
 }
 

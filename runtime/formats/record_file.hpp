@@ -82,6 +82,15 @@ class RecordFile {
         }
         return viewUncached(k);
     }
+    // The recordSize bytes of record k if the read window holds them as the file has them,
+    // else nullptr: never a system call, never a change to the file. Valid as view()'s.
+    const std::uint8_t* cachedView(std::int64_t k) const {
+        if (fd_ >= 0 && pendingCount_ == 0 && k >= windowFirst_ &&
+            k < windowFirst_ + windowCount_) {
+            return window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_;
+        }
+        return nullptr;
+    }
     // Writes record k; k == count() appends.
     std::expected<void, FileError> write(std::int64_t k, std::span<const std::uint8_t> in) {
         // An append to the gathered writes, the usual case, needs no call out of line; the

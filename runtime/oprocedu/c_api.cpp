@@ -1,7 +1,8 @@
 // The C interface of the runtime: one runtime per process, statuses instead of exits.
 //
 // This library is linked into programs whose start-up code does not run C++ constructors of
-// namespace-scope objects, so all state lives in function-local statics, built on first use.
+// namespace-scope objects, so all state lives in function-local statics, built on first use,
+// and in plain pointers that need no constructor.
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +14,31 @@
 
 namespace {
 
-oprocedu::Runtime& runtime() {
+[[gnu::noinline]] oprocedu::Runtime* makeRuntime() {
     static oprocedu::Runtime instance;
-    return instance;
+    return &instance;
+}
+
+// Set on the first call, zero before: constant initialisation, no start-up code. Inline, so
+// that a call of every step costs one load here, not a call and a guard check.
+oprocedu::Runtime* theRuntime = nullptr;
+
+oprocedu::Runtime& runtime() {
+    if (theRuntime == nullptr) [[unlikely]] {
+        theRuntime = makeRuntime();
+    }
+    return *theRuntime;
+}
+
+// The caller's copy of the completion flag, if it keeps one (oprocedu_bind_alldone).
+unsigned char* alldoneCopy = nullptr;
+
+// After a call that may have ended the run's steps (the general paths of Howtochart,
+// Readrawstockfile and Nexttime; the in-place paths never end them).
+void noteAlldone(const oprocedu::Runtime& rt) {
+    if (alldoneCopy != nullptr) {
+        *alldoneCopy = rt.alldone() ? 1 : 0;
+    }
 }
 
 std::string& exitText() {
@@ -61,10 +84,17 @@ void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordat
     runtime().bind(marketdata, indicatordata);
 }
 
+void oprocedu_bind_alldone(unsigned char* alldone) {
+    alldoneCopy = alldone;
+    noteAlldone(runtime());
+}
+
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename,
                         int length) {
-    return guarded(
+    const int status = guarded(
         [&] { return runtime().howtochart(style, chartadjust, text(datafilename, length)); });
+    noteAlldone(runtime());
+    return status;
 }
 
 int oprocedu_openrawstockfile(unsigned char n, const char* name, int length) {
@@ -79,16 +109,34 @@ int oprocedu_openmarketfile(void) {
     return guarded([] { return runtime().openmarketfile(); });
 }
 
+// The calls of every step try the runtime's in-place path first: a plain status, no
+// Outcome and no exception guard where nothing can fail; the general call, guarded,
+// otherwise.
+
 int oprocedu_readrawstockfile(unsigned char n) {
-    return guarded([&] { return runtime().readrawstockfile(n); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.readrawstockfileInPlace(n)) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    const int status = guarded([&] { return rt.readrawstockfile(n); });
+    noteAlldone(rt);
+    return status;
 }
 
 int oprocedu_readmarketfile(void) {
-    return guarded([] { return runtime().readmarketfile(); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.readmarketfileInPlace()) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.readmarketfile(); });
 }
 
 int oprocedu_readindicatorfile(unsigned char n) {
-    return guarded([&] { return runtime().readindicatorfile(n); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.readindicatorfileInPlace(n)) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.readindicatorfile(n); });
 }
 
 int oprocedu_currentdate(char out[8]) {
@@ -98,11 +146,21 @@ int oprocedu_currentdate(char out[8]) {
 }
 
 int oprocedu_writechartdatafile(void) {
-    return guarded([] { return runtime().writechartdatafile(); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.writechartdatafileInPlace()) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return rt.writechartdatafile(); });
 }
 
 int oprocedu_nexttime(void) {
-    return guarded([] { return runtime().nexttime(); });
+    oprocedu::Runtime& rt = runtime();
+    if (rt.nexttimeInPlace()) [[likely]] {
+        return OPROCEDU_CONTINUE;
+    }
+    const int status = guarded([&] { return rt.nexttime(); });
+    noteAlldone(rt);
+    return status;
 }
 
 int oprocedu_alldone(void) {

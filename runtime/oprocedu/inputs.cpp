@@ -46,6 +46,9 @@ Outcome Runtime::openindicatorfile(int n, std::string_view name) {
 }
 
 Outcome Runtime::openIndicator(int n, std::string_view name) {
+    // Built here by hand, not by formats::listName: the base name is taken exactly as the
+    // chartable passes it, not filled up or cut to six characters, so 'MACD' does not stand
+    // for "MACD---P.05I" and is refused as not in the list.
     const std::string listName = std::string(name) + "-P." + increment_ + formats::kIndicatorType;
     bool listed = false;
     for (int slot = 1; slot <= slot_ && slot <= formats::ChartListRecord::kProfitSlot; ++slot) {
@@ -62,6 +65,7 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
     const std::string path = destination(listName);
     auto file = RecordFile::open(path, formats::IndicatorRecord::kSize, RecordFile::Mode::ReadOnly);
     if (!file) {
+        noteOpenInputs();
         return failure(msg::cantOpenIndicator(path));
     }
     input.file = std::move(*file);
@@ -129,7 +133,7 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
     return std::nullopt;
 }
 
-Outcome Runtime::readindicatorfile(int n) {
+Outcome Runtime::readindicatorfileInFull(int n) {
     if (n < 1 || n > kIndicatorInputs) {
         return noSuchInput("indicator input", n);
     }
@@ -145,9 +149,8 @@ Outcome Runtime::readindicatorfile(int n) {
     return std::nullopt;
 }
 
-bool Runtime::Input::soundStamp(const Stamp& stamp) const {
-    static const Stamp kPlaceholder(formats::kPlaceholderStamp);
-    return (stamp.completeDigits() && stamp.yearKey() == yearKey) || stamp == kPlaceholder;
+bool Runtime::Input::isPlaceholder(const Stamp& stamp) {
+    return stamp == Stamp(formats::kPlaceholderStamp);
 }
 
 std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input::decode(
@@ -228,7 +231,7 @@ std::expected<void, formats::FileError> Runtime::Input::standIn(Decoded& slot, i
     return {};
 }
 
-Outcome Runtime::readRawInput(int n) {
+Outcome Runtime::copyRawRecord(int n) {
     Input& input = raws_[static_cast<std::size_t>(n - 1)];
     if (!input.isOpen()) {
         return notOpen("raw input " + std::to_string(n));
@@ -244,14 +247,14 @@ Outcome Runtime::readRawInput(int n) {
     return std::nullopt;
 }
 
-Outcome Runtime::readRawStock(int n) {
+Outcome Runtime::readrawstockfileInFull(int n) {
     if (noRawData_) {
         return std::nullopt;
     }
     if (n < 1 || n > kRawInputs) {
         return noSuchInput("raw input", n);
     }
-    if (auto halt = readRawInput(n)) {
+    if (auto halt = copyRawRecord(n)) {
         return halt;
     }
     // The run's first raw record, whoever reads it, starts the clock.
@@ -260,7 +263,7 @@ Outcome Runtime::readRawStock(int n) {
         for (auto& input : raws_) {
             input.ended = !input.isOpen();
         }
-        return nexttime();
+        return nexttimeInFull();
     }
     return std::nullopt;
 }

@@ -43,6 +43,7 @@ typedef struct oprocedu_indicator {
 /* Names and texts are passed as pointer and length (a Pascal string's characters). */
 
 void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata); /* the records every call fills or writes */
+void oprocedu_bind_alldone(unsigned char* alldone);                                 /* kept equal to oprocedu_alldone() after every call */
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename, int length); /* set-up, first call */
 int oprocedu_openrawstockfile(unsigned char n, const char* name, int length);      /* raw input n (1..6), base name */
 int oprocedu_openindicatorfile(unsigned char n, const char* name, int length);     /* indicator input n (1..18), base name */

@@ -122,7 +122,7 @@ Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
     return std::nullopt;
 }
 
-Outcome Runtime::writeChartData() {
+Outcome Runtime::writechartdatafileInFull() {
     const ChartType type = chartType();
     if (type == ChartType::None) {
         return failure(msg::wrongFileType(yearFileBase_));

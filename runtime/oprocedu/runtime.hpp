@@ -31,6 +31,9 @@ namespace oprocedu {
 
 inline constexpr int kRawInputs = 6;
 inline constexpr int kIndicatorInputs = 18;
+// The chartadjust that leaves the rebuild-state record alone; a profit chartable run with it
+// writes its one record over and over.
+inline constexpr int kLeaveRebuildFile = 255;
 
 enum class ChartType { None, Indicator, Market, Profit };
 
@@ -53,43 +56,134 @@ class Runtime {
     [[nodiscard]] Outcome openrawstockfile(int n, std::string_view name);
     [[nodiscard]] Outcome openindicatorfile(int n, std::string_view name);
     [[nodiscard]] Outcome openmarketfile();
-    // The reads of every step are inline where they only copy a record decoded already.
     [[nodiscard]] Outcome readrawstockfile(int n) {
+        return readrawstockfileInPlace(n) ? std::nullopt : readrawstockfileInFull(n);
+    }
+    [[nodiscard]] Outcome readmarketfile() {
+        return readmarketfileInPlace() ? std::nullopt : readmarketfileInFull();
+    }
+    [[nodiscard]] Outcome readindicatorfile(int n) {
+        return readindicatorfileInPlace(n) ? std::nullopt : readindicatorfileInFull(n);
+    }
+    std::string_view currentdate() const { return current_.date(); }
+    [[nodiscard]] Outcome writechartdatafile() {
+        return writechartdatafileInPlace() ? std::nullopt : writechartdatafileInFull();
+    }
+    [[nodiscard]] Outcome nexttime() { return nexttimeInPlace() ? std::nullopt : nexttimeInFull(); }
+
+    // The calls of every step, done in place where nothing can go wrong: true when done;
+    // false when not even begun, and the call above must do it (and say why it fails, if it
+    // does). They allocate nothing and throw nothing, so the C interface calls them first,
+    // with no Outcome to return and no exception guard. All inline.
+    bool readrawstockfileInPlace(int n) noexcept {
+        // A record the alignment decoded already, once the clock runs.
         if (!noRawData_ && !firstRawRead_ && n >= 1 && n <= kRawInputs) {
             const Input& input = raws_[static_cast<std::size_t>(n - 1)];
             if (const Input::Decoded* record = input.isOpen() ? input.cached() : nullptr) {
                 copyMarket(*market_, record->record);
                 latestRawDate_ = record->stamp.dateKey();
-                return std::nullopt;
+                return true;
             }
         }
-        return readRawStock(n);
+        return false;
     }
-    [[nodiscard]] Outcome readmarketfile() {
-        if (marketInput_ && marketPosition_ == decodedPosition_) {
+    bool readmarketfileInPlace() noexcept {
+        // Every step reads its market record twice (the clock, then the chartable): the
+        // second read is a copy of the first.
+        if (marketInput_ && marketPosition_ == decodedPosition_) [[likely]] {
             copyMarket(*market_, decodedMarket_);
-            return std::nullopt;
+            return true;
         }
-        return readMarketAt(marketPosition_);
+        return false;
     }
-    [[nodiscard]] Outcome readindicatorfile(int n);
-    std::string_view currentdate() const { return current_.date(); }
-    [[nodiscard]] Outcome writechartdatafile() {
-        // An indicator or profit record appended in place, the usual write, is inline.
-        const ChartType type = chartType();
-        if ((type == ChartType::Indicator || type == ChartType::Profit) && output_ &&
-            outputPosition_ == output_->count()) {
-            if (std::uint8_t* out = output_->appendSpace()) {
-                if (auto ok = encodeIndicator(*indicator_, out); !ok) [[unlikely]] {
-                    return realError(ok.error(), "indicator record");
+    bool readindicatorfileInPlace(int n) noexcept {
+        if (n >= 1 && n <= kIndicatorInputs) [[likely]] {
+            const Input& input = indicators_[static_cast<std::size_t>(n - 1)];
+            if (input.isOpen()) [[likely]] {
+                if (const std::uint8_t* bytes = input.file->cachedView(input.position)) {
+                    decodeIndicator(bytes, *indicator_);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    bool writechartdatafileInPlace() noexcept {
+        // A record appended where it goes, encoded straight into the output's buffer.
+        if (!output_ || outputPosition_ != output_->count()) {
+            return false;
+        }
+        std::uint8_t* out = output_->appendSpace();
+        if (out == nullptr) {
+            return false;
+        }
+        switch (chartType()) {
+            case ChartType::Indicator:
+            case ChartType::Profit:
+                if (!encodeIndicator(*indicator_, out)) [[unlikely]] {
+                    return false;  // written again, and reported, by writechartdatafileInFull
                 }
                 output_->appendInPlace();
-                return std::nullopt;
-            }
+                return true;
+            case ChartType::Market:
+                if (!encodeMarket(*market_, current_, out)) [[unlikely]] {
+                    return false;
+                }
+                output_->appendInPlace();
+                ++outputPosition_;
+                return true;
+            case ChartType::None:
+                break;
         }
-        return writeChartData();
+        return false;
     }
-    [[nodiscard]] Outcome nexttime();
+    // Indicator and profit chartables without raw inputs, on to the next market record of
+    // the year: inside the indicator window, with the record in the read window already.
+    // Market chartables: marketStepInPlace.
+    bool nexttimeInPlace() noexcept {
+        const ChartType type = chartType();
+        if (type == ChartType::Market) {
+            return marketStepInPlace();
+        }
+        if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
+            anyRawOpen_ || !marketInput_) {
+            return false;
+        }
+        const std::int64_t next = marketPosition_ + 1;
+        const std::uint8_t* bytes =
+            next < marketInput_->count() ? marketInput_->cachedView(next) : nullptr;
+        if (bytes == nullptr) {
+            return false;
+        }
+        const Stamp stamp = stampOfRecord(bytes);
+        if (type == ChartType::Indicator && !insideIndicatorWindow(stamp)) {
+            return false;  // the record before it is repeated: nexttimeIndicator
+        }
+        marketPosition_ = next;
+        newYear_ = false;
+        decodeMarket(bytes, decodedMarket_);
+        decodedStamp_ = stamp;
+        decodedPosition_ = next;
+        current_ = stamp;
+        copyMarket(*market_, decodedMarket_);
+        if (type == ChartType::Indicator) {
+            offDate_ = true;  // as an alignment of no raw input leaves it
+        }
+        moveIndicatorsOn();
+        outputPosition_ = type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile
+                              ? 0
+                              : outputPosition_ + 1;
+        return true;
+    }
+    // The same calls by their general paths alone: every case, every check, every failure,
+    // where the ...InPlace() ones above do only the usual case. The calls above are these
+    // unless the in-place path did the work; tests hold the two against each other.
+    [[nodiscard]] Outcome readrawstockfileInFull(int n);
+    [[nodiscard]] Outcome readmarketfileInFull() { return readMarketAt(marketPosition_); }
+    [[nodiscard]] Outcome readindicatorfileInFull(int n);
+    [[nodiscard]] Outcome writechartdatafileInFull();
+    [[nodiscard]] Outcome nexttimeInFull();
+
     bool alldone() const { return complete_; }
     // Closes every file; the Halt carries kExitComplete unless a last write failed.
     [[nodiscard]] Halt done();
@@ -101,18 +195,8 @@ class Runtime {
     std::string_view currentStamp() const { return current_.view(); }
     int listSlot() const { return slot_; }
     int tolerance() const { return tolerance_; }
-    ChartType chartType() const {
-        if (slot_ == formats::ChartListRecord::kMarketSlot) {
-            return ChartType::Market;
-        }
-        if (slot_ == formats::ChartListRecord::kProfitSlot) {
-            return ChartType::Profit;
-        }
-        if (slot_ >= 1 && slot_ <= formats::ChartListRecord::kIndicatorSlots) {
-            return ChartType::Indicator;
-        }
-        return ChartType::None;
-    }
+    // Decided by the list slot; kept with it, since every call of every step asks.
+    ChartType chartType() const { return type_; }
 
   private:
     // Where a record with a whole stamp matches a step: its date, and the time keys (as
@@ -149,10 +233,31 @@ class Runtime {
         // alignment's usual case, inline), else from the file. The input must be open.
         std::expected<const Decoded*, formats::FileError> record(int tolerance,
                                                                  const Warnings& warn) {
-            if (const Decoded* hit = cached()) {
+            if (const Decoded* hit = recordInPlace(tolerance)) {
                 return hit;
             }
             return decode(tolerance, warn);
+        }
+        // The record at position if it is one of the last two decoded, or in the read window
+        // with a sound stamp (the walk's usual next one, decoded now); else nullptr. No system
+        // call, no warning.
+        const Decoded* recordInPlace(int tolerance) noexcept {
+            if (const Decoded* hit = cached()) {
+                return hit;
+            }
+            if (const std::uint8_t* bytes = file->cachedView(position)) {
+                const Stamp stamp = stampOfRecord(bytes);
+                if (sound(stamp)) [[likely]] {
+                    Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
+                    nextSlot ^= 1;
+                    decodeMarket(bytes, slot.record);
+                    slot.stamp = stamp;
+                    slot.position = position;
+                    slot.window = MatchWindow::of(stamp, tolerance);
+                    return &slot;
+                }
+            }
+            return nullptr;
         }
         // The record at position if it is one of the last two decoded, else nullptr.
         const Decoded* cached() const {
@@ -164,7 +269,12 @@ class Runtime {
                                                                  const Warnings& warn);
         // A raw record's stamp as a writer of the system makes it: twelve digits of the file's
         // own year, or the placeholder of a new file.
-        bool soundStamp(const Stamp& stamp) const;
+        bool soundStamp(const Stamp& stamp) const { return sound(stamp) || isPlaceholder(stamp); }
+        // Twelve digits of the file's own year: every stamp but the placeholder's.
+        bool sound(const Stamp& stamp) const {
+            return stamp.completeDigits() && stamp.yearKey() == yearKey;
+        }
+        static bool isPlaceholder(const Stamp& stamp);
         // A damaged record stands in as the good record nearest before it (after it, at the
         // file's start), so the walk passes it as if it were not there.
         std::expected<void, formats::FileError> standIn(Decoded& slot, int tolerance);
@@ -178,7 +288,6 @@ class Runtime {
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
     Outcome closeOutputs();
-    Outcome writeChartData();  // writechartdatafile, all cases
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
     Outcome repeatPreviousRecord();
@@ -190,13 +299,17 @@ class Runtime {
     // Follows: the clock moves to the stamp of the record read.
     enum class MarketClock { Stays, Follows };
     Outcome readMarketAt(std::int64_t position, MarketClock clock = MarketClock::Stays);
-    Outcome readRawInput(int n);
-    Outcome readRawStock(int n);  // readrawstockfile, all cases
+    // Raw input n's record at its position into marketdata, its stamp the latest raw stamp:
+    // a read of the record alone, without the first read's start of the clock.
+    Outcome copyRawRecord(int n);
 
     // Stepping (stepping.cpp).
     Stamp advanceWithDayCheck(const Stamp& stamp);
     Match matchCurrent(const Stamp& record);
     Match matchWholeStamps(const MatchWindow& record);
+    // The same against the given clock stamp, saying whether the dates differ in `differs`.
+    Match matchWholeStampsAt(const MatchWindow& record, const Stamp& clock, bool& differs) const;
+    bool marketStepInPlace() noexcept;
     Outcome alignRawInputs();
     Outcome advanceClock();
     Outcome advanceAlongMarket();
@@ -207,7 +320,19 @@ class Runtime {
     Outcome nexttimeProfit();
     bool allRawEnded() const;
     void noteOpenInputs();
-    bool insideIndicatorWindow() const;
+    // Every open indicator input on to its next record, in step with the market.
+    void moveIndicatorsOn() noexcept {
+        for (int i = 0; i < openIndicatorCount_; ++i) {
+            ++indicators_[openIndicators_[static_cast<std::size_t>(i)]].position;
+        }
+    }
+    bool insideIndicatorWindow(const Stamp& stamp) const {
+        if (tolerance_ == 0) {
+            return true;
+        }
+        const std::uint32_t time = stamp.timeKey();
+        return indicatorStartKey_ <= time && time <= indicatorEndKey_;
+    }
     void setYear(int year);
     std::string destination(std::string_view listName) const;
 
@@ -225,6 +350,15 @@ class Runtime {
     std::string datafilename_;
     std::string yearFileBase_;  // datafilename with the start year, for messages
     int slot_ = 0;
+    ChartType type_ = ChartType::None;
+    void setSlot(int slot) {
+        slot_ = slot;
+        type_ = slot == formats::ChartListRecord::kMarketSlot   ? ChartType::Market
+                : slot == formats::ChartListRecord::kProfitSlot ? ChartType::Profit
+                : slot >= 1 && slot <= formats::ChartListRecord::kIndicatorSlots
+                    ? ChartType::Indicator
+                    : ChartType::None;
+    }
     int chartadjust_ = 0;
     std::string startDate_, endDate_, endYear_;
     std::string marketStart_, marketEnd_, indicatorStart_, indicatorEnd_;
@@ -242,6 +376,9 @@ class Runtime {
     std::uint32_t yearKey_ = 0;  // of yearText_, as Stamp::textKey
     Stamp current_;
     std::uint64_t latestRawDate_ = 0;  // the date key of the raw record read last
+    // The minutes after midnight of the time key clockKey_, as the last step computed them.
+    std::uint32_t clockKey_ = 0;
+    int clockMinutes_ = 0;
     bool complete_ = false;
     bool firstRawRead_ = true;
     bool noRawData_ = false;
@@ -258,9 +395,11 @@ class Runtime {
     Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
-    // Whether any input of a kind is open, so steps skip the loops over none.
-    bool anyIndicatorOpen_ = false;
+    // Whether any raw input is open, so steps skip the alignment of none; and which
+    // indicator inputs are, so a step moves them on without looking at the others.
     bool anyRawOpen_ = false;
+    std::array<std::uint8_t, kIndicatorInputs> openIndicators_{};
+    int openIndicatorCount_ = 0;
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
 };

@@ -19,7 +19,6 @@ constexpr const char* kListFile = "OCHRTLST.SET";
 constexpr int kCandlestick = 1;
 constexpr int kSecondBarStyle = 2;
 constexpr int kLineStyle = 3;
-constexpr int kLeaveRebuildFile = 255;
 
 // Reads record k of a settings file that did open; a short file is a read error.
 template <typename Bytes>
@@ -109,7 +108,7 @@ Outcome Runtime::readSettings() {
 Outcome Runtime::findSlot(std::string_view datafilename) {
     for (int n = formats::ChartListRecord::kProfitSlot; n >= 1; --n) {
         if (list_.entry(n).view() == datafilename) {
-            slot_ = n;
+            setSlot(n);
             return std::nullopt;
         }
     }
@@ -170,7 +169,7 @@ Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafil
     if (auto halt = readSettings()) {
         return halt;
     }
-    slot_ = 0;
+    setSlot(0);
     tolerance_ = 0;
     complete_ = false;
     noRawData_ = false;

@@ -17,22 +17,17 @@ bool Runtime::allRawEnded() const {
 }
 
 void Runtime::noteOpenInputs() {
-    anyIndicatorOpen_ = false;
-    for (const auto& input : indicators_) {
-        anyIndicatorOpen_ = anyIndicatorOpen_ || input.isOpen();
+    openIndicatorCount_ = 0;
+    for (std::size_t n = 0; n < indicators_.size(); ++n) {
+        if (indicators_[n].isOpen()) {
+            openIndicators_[static_cast<std::size_t>(openIndicatorCount_++)] =
+                static_cast<std::uint8_t>(n);
+        }
     }
     anyRawOpen_ = false;
     for (const auto& input : raws_) {
         anyRawOpen_ = anyRawOpen_ || input.isOpen();
     }
-}
-
-bool Runtime::insideIndicatorWindow() const {
-    if (tolerance_ == 0) {
-        return true;
-    }
-    const std::uint32_t time = current_.timeKey();
-    return indicatorStartKey_ <= time && time <= indicatorEndKey_;
 }
 
 // Adds one step; past the market end time, or while the raw data is already on a later day,
@@ -63,10 +58,11 @@ Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
 
 // Whole stamps, in numbers: lo and hi carry the record's date and differ from it only in the
 // time of day.
-inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
-    const std::uint64_t recordDate = record.date, date = current_.dateKey();
-    const std::uint32_t time = current_.timeKey();
-    dateDiffers_ = chartType() == ChartType::Market && date != recordDate;
+inline Runtime::Match Runtime::matchWholeStampsAt(const MatchWindow& record, const Stamp& clock,
+                                                  bool& differs) const {
+    const std::uint64_t recordDate = record.date, date = clock.dateKey();
+    const std::uint32_t time = clock.timeKey();
+    differs = chartType() == ChartType::Market && date != recordDate;
     const bool fromLo = recordDate < date || (recordDate == date && record.lo <= time);
     const bool toHi = date < recordDate || (date == recordDate && time <= record.hi);
     if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
@@ -76,6 +72,10 @@ inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
         return Match::Ahead;
     }
     return Match::Behind;
+}
+
+inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
+    return matchWholeStampsAt(record, current_, dateDiffers_);
 }
 
 // Where a record lies from the current step, within the tolerance.
@@ -138,7 +138,7 @@ Outcome Runtime::alignRawInputs() {
                                ? matchWholeStamps(decoded.window)
                                : matchCurrent(decoded.stamp);
                 } else {
-                    if (auto halt = readrawstockfile(i)) {
+                    if (auto halt = readrawstockfileInFull(i)) {
                         return halt;
                     }
                     last = matchCurrent(stampOf(*market_));
@@ -162,6 +162,83 @@ Outcome Runtime::alignRawInputs() {
     }
     keepLastRead();
     return std::nullopt;
+}
+
+// The usual step of a market chartable: the next time of the same day, and each open raw
+// input walking through sound records of its read window to the one of the step, as
+// nexttimeMarket decides it. Any other step (a new day, a new year, a raw input at its end or
+// out of its window, a step that is off the raw data's dates) is left to nexttimeMarket:
+// false, with nothing of the run changed.
+bool Runtime::marketStepInPlace() noexcept {
+    if (closeOnly_ || complete_ || firstRawRead_ || noRawData_ || !anyRawOpen_ ||
+        !current_.complete() || current_.dateKey() < latestRawDate_) {
+        return false;
+    }
+    // advanceClock: the step within the day, the year the same, some raw data left. The
+    // clock's minutes are kept from the step before, not read from the stamp's digits again.
+    const std::uint32_t now = current_.timeKey();
+    const int minutes = (now == clockKey_ ? clockMinutes_ : minutesOf(current_)) + stepLength_;
+    const std::uint32_t time = timeKeyOf(minutes);
+    if (time > marketEndKey_ || minutes > kLatestMinute || allRawEnded()) {
+        return false;
+    }
+    const Stamp next = current_.withTimeKey(time);
+    if (!(current_ < next) || next.dateKey() > endDateKey_ || next.yearKey() > yearKey_) {
+        return false;
+    }
+    // alignRawInputs, on the positions in hand until every input has found its record.
+    std::array<std::int64_t, kRawInputs> start{};
+    for (std::size_t i = 0; i < raws_.size(); ++i) {
+        start[i] = raws_[i].position;
+    }
+    const auto giveUp = [&] {
+        for (std::size_t i = 0; i < raws_.size(); ++i) {
+            raws_[i].position = start[i];
+        }
+        return false;
+    };
+    std::uint64_t latest = latestRawDate_;
+    bool differs = dateDiffers_;
+    bool offDate = true;
+    const oprocedu_market* lastRead = nullptr;
+    for (auto& input : raws_) {
+        if (!input.isOpen()) {
+            continue;
+        }
+        if (input.ended) {
+            return giveUp();
+        }
+        Match last = Match::Match;
+        do {
+            const Input::Decoded* record =
+                input.position < input.file->count() ? input.recordInPlace(tolerance_) : nullptr;
+            if (record == nullptr) {
+                return giveUp();
+            }
+            lastRead = &record->record;
+            latest = record->stamp.dateKey();
+            last = matchWholeStampsAt(record->window, next, differs);
+            if (last == Match::Behind) {
+                ++input.position;
+            } else if (last == Match::Ahead && input.position > 0) {
+                --input.position;
+            }
+            if (!differs) {
+                offDate = false;
+            }
+        } while (last == Match::Behind);
+    }
+    if (offDate || lastRead == nullptr) {
+        return giveUp();  // nexttimeMarket walks on to the next day with raw data
+    }
+    current_ = next;
+    clockKey_ = time;
+    clockMinutes_ = minutes;
+    latestRawDate_ = latest;
+    dateDiffers_ = differs;
+    offDate_ = false;
+    copyMarket(*market_, *lastRead);
+    return true;
 }
 
 Outcome Runtime::openNewYear() {
@@ -293,14 +370,10 @@ Outcome Runtime::nexttimeIndicator() {
         if (auto halt = alignRawInputs()) {
             return halt;
         }
-        if (!newYear_ && anyIndicatorOpen_) {
-            for (auto& input : indicators_) {
-                if (input.isOpen()) {
-                    ++input.position;
-                }
-            }
+        if (!newYear_) {
+            moveIndicatorsOn();
         }
-        inside = insideIndicatorWindow();
+        inside = insideIndicatorWindow(current_);
         if (newYear_) {
             // Market record 0 of a new year: the new file's record 0 stands for it already.
             // Repeating it at position 1 would leave a record past the market's own when the
@@ -330,20 +403,16 @@ Outcome Runtime::nexttimeProfit() {
     if (complete_) {
         return std::nullopt;
     }
-    outputPosition_ = chartadjust_ == 255 ? 0 : outputPosition_ + 1;
+    outputPosition_ = chartadjust_ == kLeaveRebuildFile ? 0 : outputPosition_ + 1;
     if (newYear_) {
         outputPosition_ = 0;
-    } else if (anyIndicatorOpen_) {
-        for (auto& input : indicators_) {
-            if (input.isOpen()) {
-                ++input.position;
-            }
-        }
+    } else {
+        moveIndicatorsOn();
     }
     return std::nullopt;
 }
 
-Outcome Runtime::nexttime() {
+Outcome Runtime::nexttimeInFull() {
     switch (chartType()) {
         case ChartType::Market:
             return nexttimeMarket();

@@ -25,6 +25,8 @@ unit OPROCEDU;
 interface
 
 {$PACKRECORDS C}
+{$INLINE ON}
+{$MODESWITCH RESULT}
 
 const
   { Chart styles for Howtochart. }
@@ -78,18 +80,37 @@ procedure openrawstockfile(n: byte; name: shortstring);     { raw data, n = 1..6
 procedure openindicatorfile(n: byte; name: shortstring);    { an earlier indicator, n = 1..18 }
 procedure openmarketfile;                                   { the market file }
 
-{ This step's record of an input. }
-procedure Readrawstockfile(n: byte);   { into marketdata }
-procedure Readmarketfile;              { into marketdata }
-procedure Readindicatorfile(n: byte);  { into indicatordata }
+{ This step's record of an input. The calls of every step are inline: the chartable calls
+  the runtime itself. }
+procedure Readrawstockfile(n: byte); inline;   { into marketdata }
+procedure Readmarketfile; inline;              { into marketdata }
+procedure Readindicatorfile(n: byte); inline;  { into indicatordata }
+
+type
+  datetext = string[8];
 
 { The date YYYYMMDD of the current step. }
-function Currentdate: shortstring;
+function Currentdate: datetext; inline;
 
-procedure Writechartdatafile;  { writes this step's record }
-procedure Nexttime;            { moves to the next step }
-function Alldone: boolean;     { true when no step is left }
+procedure Writechartdatafile; inline;  { writes this step's record }
+procedure Nexttime; inline;            { moves to the next step }
+function Alldone: boolean; inline;     { true when no step is left }
 procedure Done;                { closes every file and ends the program with exit code 4 }
+
+{ Not for chartables: the runtime's calls that the inline procedures above make, and what
+  they do when a call does not return 0 (carry on). }
+function oprocedu_readrawstockfile(n: byte): longint; cdecl; external name 'oprocedu_readrawstockfile';
+function oprocedu_readmarketfile: longint; cdecl; external name 'oprocedu_readmarketfile';
+function oprocedu_readindicatorfile(n: byte): longint; cdecl; external name 'oprocedu_readindicatorfile';
+function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_writechartdatafile';
+function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
+function oprocedu_currentdate(date: pchar): longint; cdecl; external name 'oprocedu_currentdate';
+procedure oprocedu_stop(status: longint);
+
+var
+  { The runtime's completion flag, which it keeps up to date here: Alldone reads it without
+    a call. }
+  oprocedu_alldone_flag: byte;
 
 implementation
 
@@ -112,6 +133,7 @@ const
   StatusComplete = 4;
 
 procedure oprocedu_bind(market, indicator: pointer); cdecl; external name 'oprocedu_bind';
+procedure oprocedu_bind_alldone(alldone: pointer); cdecl; external name 'oprocedu_bind_alldone';
 function oprocedu_howtochart(style, chartadjust: byte; name: pchar; length: longint): longint;
   cdecl; external name 'oprocedu_howtochart';
 function oprocedu_openrawstockfile(n: byte; name: pchar; length: longint): longint;
@@ -119,22 +141,14 @@ function oprocedu_openrawstockfile(n: byte; name: pchar; length: longint): longi
 function oprocedu_openindicatorfile(n: byte; name: pchar; length: longint): longint;
   cdecl; external name 'oprocedu_openindicatorfile';
 function oprocedu_openmarketfile: longint; cdecl; external name 'oprocedu_openmarketfile';
-function oprocedu_readrawstockfile(n: byte): longint; cdecl; external name 'oprocedu_readrawstockfile';
-function oprocedu_readmarketfile: longint; cdecl; external name 'oprocedu_readmarketfile';
-function oprocedu_readindicatorfile(n: byte): longint; cdecl; external name 'oprocedu_readindicatorfile';
-function oprocedu_currentdate(date: pchar): longint; cdecl; external name 'oprocedu_currentdate';
-function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_writechartdatafile';
-function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
-function oprocedu_alldone: longint; cdecl; external name 'oprocedu_alldone';
 function oprocedu_done: longint; cdecl; external name 'oprocedu_done';
 procedure oprocedu_flush; cdecl; external name 'oprocedu_flush';
 function oprocedu_exit_text: pchar; cdecl; external name 'oprocedu_exit_text';
 
-{ Ends the program when a call asks for it; Halt flushes Pascal's own output first. }
-procedure Check(status: longint);
+{ Ends the program as a call that did not say carry on asks; Halt flushes Pascal's own
+  output first. }
+procedure oprocedu_stop(status: longint);
 begin
-  if status = StatusContinue then
-    exit;
   if status = StatusFailure then
   begin
     write(oprocedu_exit_text);
@@ -144,6 +158,12 @@ begin
     Halt(StatusComplete);
   writeln(ErrOutput, oprocedu_exit_text);
   RunError(status);
+end;
+
+procedure Check(status: longint);
+begin
+  if status <> StatusContinue then
+    oprocedu_stop(status);
 end;
 
 procedure Howtochart(style: byte; chartadjust: byte; datafilename: shortstring);
@@ -167,42 +187,59 @@ begin
 end;
 
 procedure Readrawstockfile(n: byte);
+var
+  status: longint;
 begin
-  Check(oprocedu_readrawstockfile(n));
+  status := oprocedu_readrawstockfile(n);
+  if status <> 0 then
+    oprocedu_stop(status);
 end;
 
 procedure Readmarketfile;
+var
+  status: longint;
 begin
-  Check(oprocedu_readmarketfile);
+  status := oprocedu_readmarketfile;
+  if status <> 0 then
+    oprocedu_stop(status);
 end;
 
 procedure Readindicatorfile(n: byte);
+var
+  status: longint;
 begin
-  Check(oprocedu_readindicatorfile(n));
+  status := oprocedu_readindicatorfile(n);
+  if status <> 0 then
+    oprocedu_stop(status);
 end;
 
-function Currentdate: shortstring;
-var
-  date: array[0..7] of char;
-  s: shortstring;
+function Currentdate: datetext;
 begin
-  SetString(s, @date[0], oprocedu_currentdate(@date[0]));
-  Currentdate := s;
+  { Straight into the result: no string copied on the way. }
+  Result[0] := chr(oprocedu_currentdate(@Result[1]));
 end;
 
 procedure Writechartdatafile;
+var
+  status: longint;
 begin
-  Check(oprocedu_writechartdatafile);
+  status := oprocedu_writechartdatafile;
+  if status <> 0 then
+    oprocedu_stop(status);
 end;
 
 procedure Nexttime;
+var
+  status: longint;
 begin
-  Check(oprocedu_nexttime);
+  status := oprocedu_nexttime;
+  if status <> 0 then
+    oprocedu_stop(status);
 end;
 
 function Alldone: boolean;
 begin
-  Alldone := oprocedu_alldone <> 0;
+  Alldone := oprocedu_alldone_flag <> 0;
 end;
 
 procedure Done;
@@ -212,6 +249,7 @@ end;
 
 initialization
   oprocedu_bind(@marketdata, @indicatordata);
+  oprocedu_bind_alldone(@oprocedu_alldone_flag);
 
 finalization
   { Also after a run-time error in the chartable's own code: what was written stays. }

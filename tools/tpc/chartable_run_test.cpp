@@ -182,6 +182,50 @@ TEST_F(ChartableRunTest, ValueTooLargeForAFileIsARunTimeError) {
     EXPECT_NE(run.err.find("MYIND-91.05I"), std::string::npos) << run.err;
 }
 
+// An indicator whose every value shows the last bits of a running average made by dividing:
+// a division done as a multiplication by the reciprocal (fast math) shows in its values.
+const std::string kDividingIndicator =
+    "USES OPROCEDU;\nCONST datafilename='MYIND--P.05I';\nVAR average:real;\nBEGIN\n"
+    " Howtochart(line,autoadjust,datafilename);\n average:=marketdata.last;\n REPEAT\n"
+    "  Readmarketfile;\n  average:=(29*average+marketdata.last)/30;\n"
+    "  indicatordata.data:=frac(average*1000000);\n  indicatordata.color:=green;\n"
+    "  Writechartdatafile;\n  Nexttime;\n UNTIL Alldone;\n Done;\nEND.\n";
+
+// Whatever the machine's Free Pascal settings ask for (here fast math, from the user's own
+// ~/.fpc.cfg), the driver compiles a chartable to compute the same values.
+TEST_F(ChartableRunTest, MachinesCompilerSettingsChangeNoValue) {
+    work.writeMarket("SP_M--91.05M",
+                     dayOfQuotes("19910102", 935, 1600) + dayOfQuotes("19910103", 935, 1600));
+    ASSERT_EQ(compileAndRun("MYIND--P.05I", kDividingIndicator).exitCode, 4);
+    const auto plain = work.dir().read("chart/MYIND-91.05I");
+    ASSERT_EQ(plain.size(), 2u * 78 * 7);
+
+    const fs::path home = work.dir().path() / "home";
+    fs::create_directory(home);
+    work.dir().write("home/.fpc.cfg", std::string("#INCLUDE /etc/fpc.cfg\n-O4\n-OoFASTMATH\n"));
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    const ProgramRun run = compileAndRun("MYIND--P.05I", kDividingIndicator);
+    const auto viaDriver = work.dir().read("chart/MYIND-91.05I");
+
+    // The same settings without the driver's: the values do change.
+    const std::string units = fs::path(OPROCEDU_LIBRARY).parent_path().string();
+    const ProgramRun direct =
+        runProgram({TPC_FPC, "-Fu" + units, "-Fl" + units, "-Fl" TPC_CXX_LIBRARY_DIR,
+                    "-k--eh-frame-hdr", "-FE" + chartables(), "-FU" + chartables(),
+                    "-o" + chartables() + "FAST", chartables() + "MYIND--P.05I"},
+                   work.dir().path());
+    const ProgramRun fast = runProgram({chartables() + "FAST"}, work.dir().path());
+    oldHome != nullptr ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+
+    EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+    EXPECT_EQ(viaDriver, plain);
+    ASSERT_EQ(direct.exitCode, 0) << direct.out << direct.err;
+    EXPECT_EQ(fast.exitCode, 4) << fast.out << fast.err;
+    EXPECT_NE(work.dir().read("chart/MYIND-91.05I"), plain);
+}
+
 // Free Pascal's start-up code runs no C++ constructors: a namespace-scope object with one in
 // the library would stay unbuilt in every chartable.
 TEST(ChartableLibraryTest, HasNoStaticConstructors) {

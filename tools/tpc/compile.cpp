@@ -90,8 +90,17 @@ bool install(const fs::path& from, const fs::path& to) {
 std::vector<std::string> fpcArguments(const Toolchain& toolchain, const std::string& source,
                                       const std::string& scratchDirectory,
                                       const std::string& program) {
+    // The options that decide how a chartable computes are set here, whatever the machine's
+    // Free Pascal settings say, so that every build of a chartable writes the same values:
+    // SSE arithmetic on doubles, and no fast math (which -O4 or -OoFASTMATH in an fpc.cfg
+    // would turn on: it divides by multiplying with the reciprocal, which rounds otherwise).
+    // Level 2 is as fast as any: measured over two million steps, level 3 gains nothing on
+    // any sample, level 4 changes results. Constants with a fraction stay in extended
+    // precision whatever -CF says, as the samples' values require.
     std::vector<std::string> args = {
         "-O2",
+        "-OoNOFASTMATH",
+        "-CfSSE64",
         "-Fu" + toolchain.unitDirectory,
         "-Fl" + toolchain.unitDirectory,
     };
