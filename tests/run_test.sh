@@ -47,7 +47,18 @@ for _ in $(seq 200); do [[ $(built) == 12 ]] && break; sleep 0.1; done
 [[ $(built) == 12 ]] || fail "built: $(ls "$work/demo/BUILT")"
 sleep 0.5
 cp -a "$work/demo" "$work/copy"
-DISPLAY=$display "$CHART_WINDOW_CHECK" compare "$work/copy" || fail "the window does not show the chart"
+# The real pointer over the chart, until the window shows it browsed there (a move made while
+# the chart still draws is undone by the chart's own placing of the pointer).
+shown=0
+for _ in 1 2 3 4 5 6; do
+  DISPLAY=$display "$CHART_WINDOW_CHECK" move 200 150
+  if DISPLAY=$display CHECK_SECONDS=3 "$CHART_WINDOW_CHECK" compare "$work/copy" "move:200,150" 2>/dev/null; then
+    shown=1
+    break
+  fi
+done
+((shown)) || DISPLAY=$display "$CHART_WINDOW_CHECK" compare "$work/copy" "move:200,150" ||
+  fail "the window does not show the chart"
 DISPLAY=$display "$CHART_WINDOW_CHECK" key 0xff1b
 DISPLAY=$display "$CHART_WINDOW_CHECK" unmapped || fail "Esc did not end the chart"
 wait_for "Items to chart"

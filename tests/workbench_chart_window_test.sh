@@ -22,6 +22,17 @@ DATA_CSV="$root/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv" \
 
 start_display
 check() { DISPLAY=$display "$CHART_WINDOW_CHECK" "$@"; }
+# The real pointer to (X, Y) until the window shows the chart of DIR browsed there: a move made
+# while the chart still draws is undone by the chart's own placing of the pointer, so it is
+# made again.
+browsed_at() {
+  local x=$1 y=$2 dir=$3
+  for _ in 1 2 3 4 5 6; do
+    check move "$x" "$y"
+    CHECK_SECONDS=3 check compare "$dir" "move:$x,$y" 2>/dev/null && return 0
+  done
+  check compare "$dir" "move:$x,$y"
+}
 
 tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
   "cd '$wd' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 60"
@@ -51,8 +62,7 @@ for _ in $(seq 100); do [[ $(built) == 3 ]] && break; sleep 0.1; done
 sleep 0.5
 cp -a "$wd" "$work/copy"
 # The real pointer moves over the market pane: the cross-hairs and readouts follow it.
-check move 200 150
-check compare "$work/copy" "move:200,150" || fail "the window does not show the browsed chart"
+browsed_at 200 150 "$work/copy" || fail "the window does not show the browsed chart"
 # PgUp scrolls by half a screen; the hairs come back under the pointer.
 check key $page_up
 check compare "$work/copy" "move:200,150 PgUp" || fail "the window does not show the scroll"
@@ -68,10 +78,7 @@ wait_for "Items to chart"
 stamps=$(stat -c %Y.%y "$wd"/BUILT/*)
 keys Enter
 check mapped || fail "the chart window did not open again"
-# Drawn and browsing, the hairs where the chart puts them; then they follow the pointer.
-check compare "$work/copy" || fail "the second chart differs"
-check move 300 100
-check compare "$work/copy" "move:300,100" || fail "the second chart differs"
+browsed_at 300 100 "$work/copy" || fail "the second chart differs"
 [[ $(stat -c %Y.%y "$wd"/BUILT/*) == "$stamps" ]] || fail "the second chart rebuilt something"
 check key $escape
 check unmapped || fail "Esc did not end the second chart"

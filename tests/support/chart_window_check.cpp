@@ -250,7 +250,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         long wrong = -1;
-        if (!eventually(10, [&] { return (wrong = mismatches(display, *window, *chart)) == 0; })) {
+        // CHECK_SECONDS: how long the window may take to show it (default 10).
+        const char* seconds = std::getenv("CHECK_SECONDS");
+        const int wait = seconds != nullptr ? std::max(1, std::atoi(seconds)) : 10;
+        if (!eventually(wait, [&] { return (wrong = mismatches(display, *window, *chart)) == 0; })) {
             std::cerr << wrong << " pixels of the window differ from the headless chart"
                       << std::endl;
             return 1;
