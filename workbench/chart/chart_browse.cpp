@@ -207,13 +207,14 @@ OrStop<void> ChartBrowser::firstRawDraw() {
 
 OrStop<void> ChartBrowser::start() {
     placeCrossHairs();
+    // The mouse stands where the hairs were placed.
+    x_ = previousX_;
+    y_ = previousY_;
     if (mode_ == BrowseMode::Chart) {
         if (auto ok = redrawSelectedIndicator(); !ok) {
             return ok;
         }
     }
-    x_ = previousX_;
-    y_ = previousY_;
     readouts();
     return {};
 }
