@@ -2,7 +2,6 @@
 // sample chartables over a slice of real quotes).
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_image.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -78,42 +78,6 @@ class BacktestProcess : public ::testing::Test {
 
 testsupport::TempDir* BacktestProcess::prepared_ = nullptr;
 
-struct Png {
-    int width = 0, height = 0;
-    png_byte colorType = 0;
-    std::vector<png_color> palette;
-    std::vector<std::uint8_t> pixels;  // colour numbers
-    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-Png readPng(const std::string& path) {
-    Png png;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return png;
-    }
-    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(read);
-    png_init_io(read, file);
-    png_read_info(read, info);
-    png.width = static_cast<int>(png_get_image_width(read, info));
-    png.height = static_cast<int>(png_get_image_height(read, info));
-    png.colorType = png_get_color_type(read, info);
-    png_colorp colors = nullptr;
-    int count = 0;
-    if (png_get_PLTE(read, info, &colors, &count) != 0) {
-        png.palette.assign(colors, colors + count);
-    }
-    png_set_packing(read);
-    png.pixels.resize(static_cast<std::size_t>(png.width * png.height));
-    for (int y = 0; y < png.height; ++y) {
-        png_read_row(read, png.pixels.data() + static_cast<std::size_t>(y * png.width), nullptr);
-    }
-    png_destroy_read_struct(&read, &info, nullptr);
-    std::fclose(file);
-    return png;
-}
-
 TEST_F(BacktestProcess, WritesTheChartAsAPaletteImageOfEitherSize) {
     struct Case {
         const char* size;
@@ -122,7 +86,7 @@ TEST_F(BacktestProcess, WritesTheChartAsAPaletteImageOfEitherSize) {
     for (const auto& c : {Case{"640x480", 480, 359}, Case{"640x350", 350, 262}}) {
         const auto run = backtest(std::string("--size ") + c.size + " --png c.png");
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const Png png = readPng((wd / "c.png").string());
+        const auto png = testsupport::readPngImage((wd / "c.png").string());
         ASSERT_EQ(png.width, 640);
         ASSERT_EQ(png.height, c.height);
         EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_PALETTE);

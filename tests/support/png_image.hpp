@@ -12,6 +12,8 @@ namespace testsupport {
 struct PngImage {
     int width = 0;
     int height = 0;
+    int colorType = 0;
+    std::vector<png_color> palette;
     std::vector<std::uint8_t> pixels;  // the palette index of each pixel, row by row
     int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
@@ -29,6 +31,12 @@ inline PngImage readPngImage(const std::string& path) {
     png_read_info(read, info);
     image.width = static_cast<int>(png_get_image_width(read, info));
     image.height = static_cast<int>(png_get_image_height(read, info));
+    image.colorType = png_get_color_type(read, info);
+    png_colorp colors = nullptr;
+    int count = 0;
+    if (png_get_PLTE(read, info, &colors, &count) != 0) {
+        image.palette.assign(colors, colors + count);
+    }
     png_set_packing(read);
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
     for (int y = 0; y < image.height; ++y) {
