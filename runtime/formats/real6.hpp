@@ -86,8 +86,8 @@ inline double decodeReal6AfterTwo(const std::uint8_t* bytes) {
     using namespace real6_detail;
     std::uint64_t word;
     std::memcpy(&word, bytes - 2, sizeof word);
-    const std::uint64_t e = (word >> 16) & 0xFF;
-    std::uint64_t bits = (word & ~kMagnitude) | (e + kBiasDifference) << 52 |
+    const std::uint64_t e = bytes[0];  // a load of its own: no shift and mask of the word
+    std::uint64_t bits = (word >> 63) << 63 | (e + kBiasDifference) << 52 |
                          ((word >> 11) & (kFraction << 13));
     bits = e != 0 ? bits : 0;
     double value;
