@@ -395,11 +395,13 @@ class Runtime {
     Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
-    // Whether any raw input is open, so steps skip the alignment of none; and which
+    // Whether any raw input is open, so steps skip the alignment of none; and which raw and
     // indicator inputs are, so a step moves them on without looking at the others.
     bool anyRawOpen_ = false;
     std::array<std::uint8_t, kIndicatorInputs> openIndicators_{};
     int openIndicatorCount_ = 0;
+    std::array<std::uint8_t, kRawInputs> openRaws_{};
+    int openRawCount_ = 0;
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
 };

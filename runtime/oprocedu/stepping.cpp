@@ -24,10 +24,13 @@ void Runtime::noteOpenInputs() {
                 static_cast<std::uint8_t>(n);
         }
     }
-    anyRawOpen_ = false;
-    for (const auto& input : raws_) {
-        anyRawOpen_ = anyRawOpen_ || input.isOpen();
+    openRawCount_ = 0;
+    for (std::size_t n = 0; n < raws_.size(); ++n) {
+        if (raws_[n].isOpen()) {
+            openRaws_[static_cast<std::size_t>(openRawCount_++)] = static_cast<std::uint8_t>(n);
+        }
     }
+    anyRawOpen_ = openRawCount_ > 0;
 }
 
 // Adds one step; past the market end time, or while the raw data is already on a later day,
@@ -186,14 +189,18 @@ bool Runtime::marketStepInPlace() noexcept {
     if (!(current_ < next) || next.dateKey() > endDateKey_ || next.yearKey() > yearKey_) {
         return false;
     }
-    // alignRawInputs, on the positions in hand until every input has found its record.
-    std::array<std::int64_t, kRawInputs> start{};
-    for (std::size_t i = 0; i < raws_.size(); ++i) {
-        start[i] = raws_[i].position;
+    // alignRawInputs, on the positions in hand until every input has found its record; only
+    // the open inputs move.
+    const auto open = [&](int i) -> Input& {
+        return raws_[openRaws_[static_cast<std::size_t>(i)]];
+    };
+    std::array<std::int64_t, kRawInputs> start;
+    for (int i = 0; i < openRawCount_; ++i) {
+        start[static_cast<std::size_t>(i)] = open(i).position;
     }
     const auto giveUp = [&] {
-        for (std::size_t i = 0; i < raws_.size(); ++i) {
-            raws_[i].position = start[i];
+        for (int i = 0; i < openRawCount_; ++i) {
+            open(i).position = start[static_cast<std::size_t>(i)];
         }
         return false;
     };
@@ -201,10 +208,8 @@ bool Runtime::marketStepInPlace() noexcept {
     bool differs = dateDiffers_;
     bool offDate = true;
     const oprocedu_market* lastRead = nullptr;
-    for (auto& input : raws_) {
-        if (!input.isOpen()) {
-            continue;
-        }
+    for (int i = 0; i < openRawCount_; ++i) {
+        Input& input = open(i);
         if (input.ended) {
             return giveUp();
         }
