@@ -207,7 +207,7 @@ bool Runtime::marketStepInPlace() noexcept {
     std::uint64_t latest = latestRawDate_;
     bool differs = dateDiffers_;
     bool offDate = true;
-    const oprocedu_market* lastRead = nullptr;
+    const Input::Decoded* lastRead = nullptr;
     for (int i = 0; i < openRawCount_; ++i) {
         Input& input = open(i);
         if (input.ended) {
@@ -220,7 +220,7 @@ bool Runtime::marketStepInPlace() noexcept {
             if (record == nullptr) {
                 return giveUp();
             }
-            lastRead = &record->record;
+            lastRead = record;
             latest = record->stamp.dateKey();
             last = matchWholeStampsAt(record->window, next, differs);
             if (last == Match::Behind) {
@@ -242,7 +242,8 @@ bool Runtime::marketStepInPlace() noexcept {
     latestRawDate_ = latest;
     dateDiffers_ = differs;
     offDate_ = false;
-    copyMarket(*market_, *lastRead);
+    copyMarket(*market_, lastRead->record);
+    lastRawCopied_ = lastRead;
     return true;
 }
 
