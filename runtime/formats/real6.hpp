@@ -79,6 +79,22 @@ inline double decodeReal6(const std::uint8_t* bytes) {
     return value;
 }
 
+// The same for a Real6 with at least two readable bytes before it (a field inside a record,
+// past its first two bytes): one 8-byte load, the six bytes on top of the word, so that the
+// sign is in place already and the fraction one shift away.
+inline double decodeReal6AfterTwo(const std::uint8_t* bytes) {
+    using namespace real6_detail;
+    std::uint64_t word;
+    std::memcpy(&word, bytes - 2, sizeof word);
+    const std::uint64_t e = bytes[0];  // a load of its own: no shift and mask of the word
+    std::uint64_t bits = (word >> 63) << 63 | (e + kBiasDifference) << 52 |
+                         ((word >> 11) & (kFraction << 13));
+    bits = e != 0 ? bits : 0;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 inline double decodeReal6(const Real6& bytes) {
     return decodeReal6(bytes.data());
 }

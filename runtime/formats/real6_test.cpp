@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -168,6 +169,14 @@ TEST(Real6, WordWiseConversionsAgreeWithTheDefinitionOnAnyBits) {
         std::memcpy(bytes.data(), &image, bytes.size());
         const double decoded = decodeReal6(bytes), expected = decodeByDefinition(bytes);
         ASSERT_EQ(std::memcmp(&decoded, &expected, sizeof decoded), 0) << std::hexfloat << expected;
+        // Inside a record, behind two bytes of anything.
+        std::array<std::uint8_t, 8> field;
+        const auto before = static_cast<std::uint16_t>(random());
+        std::memcpy(field.data(), &before, sizeof before);
+        std::memcpy(field.data() + 2, bytes.data(), bytes.size());
+        const double inRecord = decodeReal6AfterTwo(field.data() + 2);
+        ASSERT_EQ(std::memcmp(&inRecord, &expected, sizeof inRecord), 0)
+            << std::hexfloat << expected;
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -72,6 +74,9 @@ struct Chart {
     bool skipYear = false;
     int profitAdjust = 4;
     bool secondStock = false;  // the market walks a second raw input, the indicator the first
+    // The market chartable changes values of some records it read before it writes them, and
+    // some raw volumes are zeros with other bytes than zero behind the exponent.
+    bool marketEdits = false;
 };
 
 // What a run leaves: every chart data file, and every step's stamp and record.
@@ -128,6 +133,19 @@ Trace build(const Chart& chart, const Calls& calls) {
          unusualRawData(chart.seed, inc == "15" ? 15 : 5, chart.skipYear)) {
         work.writeRaw("SP_M--" + std::to_string(year).substr(2) + "." + inc + "R", quotes);
     }
+    if (chart.marketEdits) {
+        for (const auto& entry : std::filesystem::directory_iterator(work.dir().path() / "raw")) {
+            const std::string name = "raw/" + entry.path().filename().string();
+            auto bytes = work.dir().read(name);
+            const std::size_t size = formats::QuoteRecord::kSize;
+            for (std::size_t at = 5 * size; at + size <= bytes.size(); at += 13 * size) {
+                const std::uint8_t zero[] = {0, 0x11, 0x22, 0x33, 0x44, 0x85};
+                std::copy(std::begin(zero), std::end(zero),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at + formats::QuoteRecord::kVolume));
+            }
+            work.dir().write(name, bytes);
+        }
+    }
     if (chart.secondStock) {
         for (const auto& [year, quotes] : unusualRawData(chart.seed + 100, 5, false)) {
             work.writeRaw("SP_N--" + std::to_string(year).substr(2) + "." + inc + "R", quotes);
@@ -157,7 +175,22 @@ Trace build(const Chart& chart, const Calls& calls) {
         if (chart.secondStock) {
             EXPECT_FALSE(r.openrawstockfile(2, "SP_N--"));
         }
-        trace.exits.push_back(loop(r, [&] { return calls.readraw(r, 1); }));
+        int steps = 0;
+        trace.exits.push_back(loop(r, [&]() -> Outcome {
+            if (auto halt = calls.readraw(r, 1)) {
+                return halt;
+            }
+            if (chart.marketEdits) {
+                ++steps;
+                if (steps % 7 == 0) {
+                    r.marketdata().high += 0.25;
+                }
+                if (steps % 11 == 0) {
+                    r.marketdata().volume = -0.0;
+                }
+            }
+            return std::nullopt;
+        }));
     }
     {
         Runtime r;
@@ -217,6 +250,7 @@ TEST(InPlaceCalls, DecideEveryStepAsTheGeneralPathsDo) {
         {.seed = 5, .profitAdjust = 255},
         {.seed = 6, .increment = "CL"},
         {.seed = 7, .secondStock = true},
+        {.seed = 8, .marketEdits = true},
     };
     for (const auto& chart : charts) {
         SCOPED_TRACE("seed " + std::to_string(chart.seed));

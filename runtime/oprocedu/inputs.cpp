@@ -161,7 +161,7 @@ std::expected<const Runtime::Input::Decoded*, formats::FileError> Runtime::Input
     }
     Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
     nextSlot ^= 1;
-    decodeMarket(*bytes, slot.record);
+    slot.fill(*bytes);
     slot.stamp = stampOfRecord(*bytes);  // from the file's bytes: the record's are just written
     slot.position = position;
     if (!soundStamp(slot.stamp)) [[unlikely]] {
@@ -191,6 +191,7 @@ std::expected<void, formats::FileError> Runtime::Input::standIn(Decoded& slot, i
     const Decoded& before = decoded[static_cast<std::size_t>(nextSlot)];
     if (before.position >= 0 && before.position == slot.position - 1) {
         slot.record = before.record;
+        slot.values = before.values;
         slot.stamp = before.stamp;
         slot.window = before.window;
         return {};
@@ -204,7 +205,7 @@ std::expected<void, formats::FileError> Runtime::Input::standIn(Decoded& slot, i
         if (!soundStamp(stamp)) {
             return false;
         }
-        decodeMarket(*bytes, slot.record);
+        slot.fill(*bytes);
         slot.stamp = stamp;
         if (stamp.complete()) {
             slot.window = MatchWindow::of(stamp, tolerance);
@@ -226,7 +227,7 @@ std::expected<void, formats::FileError> Runtime::Input::standIn(Decoded& slot, i
         }
     }
     // No good record at all: an empty one, behind every step, as if the file held none.
-    slot.record = oprocedu_market{};
+    slot.clear();
     slot.stamp = Stamp{};
     return {};
 }

@@ -42,8 +42,15 @@ inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
 }
 
 // bytes: formats::QuoteRecord::kSize of them.
+// The values lie behind the timestamp field, so each is read with one load.
 inline void decodeMarket(const std::uint8_t* bytes, oprocedu_market& market) {
-    formats::QuoteRecord::decodeFields(bytes, market);
+    using formats::QuoteRecord;
+    static_assert(QuoteRecord::kLast >= 2);
+    std::memcpy(market.timestamp, bytes + QuoteRecord::kTimestamp, sizeof market.timestamp);
+    market.last = formats::decodeReal6AfterTwo(bytes + QuoteRecord::kLast);
+    market.high = formats::decodeReal6AfterTwo(bytes + QuoteRecord::kHigh);
+    market.low = formats::decodeReal6AfterTwo(bytes + QuoteRecord::kLow);
+    market.volume = formats::decodeReal6AfterTwo(bytes + QuoteRecord::kVolume);
 }
 
 // Sets the record's stamp (setStamp) and writes the formats::QuoteRecord::kSize bytes of the

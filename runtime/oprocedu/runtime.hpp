@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "runtime/formats/chart_list_record.hpp"
 #include "runtime/formats/level_settings.hpp"
+#include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/real6.hpp"
 #include "runtime/formats/record_file.hpp"
 #include "runtime/oprocedu/halt.hpp"
@@ -31,6 +33,9 @@ namespace oprocedu {
 
 inline constexpr int kRawInputs = 6;
 inline constexpr int kIndicatorInputs = 18;
+// The bytes of a market record's four values.
+inline constexpr std::size_t kRawValueBytes =
+    formats::QuoteRecord::kSize - formats::QuoteRecord::kLast;
 // The chartadjust that leaves the rebuild-state record alone; a profit chartable run with it
 // writes its one record over and over.
 inline constexpr int kLeaveRebuildFile = 255;
@@ -81,6 +86,7 @@ class Runtime {
             const Input& input = raws_[static_cast<std::size_t>(n - 1)];
             if (const Input::Decoded* record = input.isOpen() ? input.cached() : nullptr) {
                 copyMarket(*market_, record->record);
+                lastRawCopied_ = record;
                 latestRawDate_ = record->stamp.dateKey();
                 return true;
             }
@@ -126,7 +132,10 @@ class Runtime {
                 output_->appendInPlace();
                 return true;
             case ChartType::Market:
-                if (!encodeMarket(*market_, current_, out)) [[unlikely]] {
+                if (current_.complete() && copyRawValues(out)) [[likely]] {
+                    setStamp(*market_, current_);
+                    current_.toField(out + formats::QuoteRecord::kTimestamp);
+                } else if (!encodeMarket(*market_, current_, out)) [[unlikely]] {
                     return false;
                 }
                 output_->appendInPlace();
@@ -223,6 +232,17 @@ class Runtime {
         struct Decoded {
             std::int64_t position = -1;
             oprocedu_market record{};
+            // The four values as the file holds them, which record holds decoded: set with it
+            // by fill(), zero where it is zero.
+            std::array<std::uint8_t, kRawValueBytes> values{};
+            void fill(const std::uint8_t* bytes) {
+                decodeMarket(bytes, record);
+                std::memcpy(values.data(), bytes + formats::QuoteRecord::kLast, values.size());
+            }
+            void clear() {
+                record = oprocedu_market{};
+                values = {};
+            }
             Stamp stamp;
             MatchWindow window;  // of a whole stamp, for the run's tolerance
         };
@@ -250,7 +270,7 @@ class Runtime {
                 if (sound(stamp)) [[likely]] {
                     Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
                     nextSlot ^= 1;
-                    decodeMarket(bytes, slot.record);
+                    slot.fill(bytes);
                     slot.stamp = stamp;
                     slot.position = position;
                     slot.window = MatchWindow::of(stamp, tolerance);
@@ -320,6 +340,32 @@ class Runtime {
     Outcome nexttimeProfit();
     bool allRawEnded() const;
     void noteOpenInputs();
+    // A market record whose values are those of the raw record copied last, bit for bit,
+    // written with that record's bytes: encoding the values gives those very bytes (every
+    // Real6 but zero decodes to a double that encodes back to it; zero is encoded, since a
+    // zero exponent may come with other bytes that are not zero). True when written.
+    bool copyRawValues(std::uint8_t* out) const noexcept {
+        if (lastRawCopied_ == nullptr) {
+            return false;
+        }
+        const auto bitsOf = [](double x) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            return bits;
+        };
+        const oprocedu_market& now = *market_;
+        const oprocedu_market& read = lastRawCopied_->record;
+        const std::uint64_t last = bitsOf(now.last), high = bitsOf(now.high),
+                            low = bitsOf(now.low), volume = bitsOf(now.volume);
+        if (((last ^ bitsOf(read.last)) | (high ^ bitsOf(read.high)) | (low ^ bitsOf(read.low)) |
+             (volume ^ bitsOf(read.volume))) != 0 ||
+            last == 0 || high == 0 || low == 0 || volume == 0) {
+            return false;
+        }
+        std::memcpy(out + formats::QuoteRecord::kLast, lastRawCopied_->values.data(),
+                    kRawValueBytes);
+        return true;
+    }
     // Every open indicator input on to its next record, in step with the market.
     void moveIndicatorsOn() noexcept {
         for (int i = 0; i < openIndicatorCount_; ++i) {
@@ -395,11 +441,16 @@ class Runtime {
     Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
-    // Whether any raw input is open, so steps skip the alignment of none; and which
+    // Whether any raw input is open, so steps skip the alignment of none; and which raw and
     // indicator inputs are, so a step moves them on without looking at the others.
     bool anyRawOpen_ = false;
     std::array<std::uint8_t, kIndicatorInputs> openIndicators_{};
     int openIndicatorCount_ = 0;
+    std::array<std::uint8_t, kRawInputs> openRaws_{};
+    int openRawCount_ = 0;
+    // The raw record last copied into marketdata by a step or a read, for copyRawValues; it
+    // may have been decoded again since, with other values, which copyRawValues then sees.
+    const Input::Decoded* lastRawCopied_ = nullptr;
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
 };

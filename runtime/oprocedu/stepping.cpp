@@ -24,10 +24,13 @@ void Runtime::noteOpenInputs() {
                 static_cast<std::uint8_t>(n);
         }
     }
-    anyRawOpen_ = false;
-    for (const auto& input : raws_) {
-        anyRawOpen_ = anyRawOpen_ || input.isOpen();
+    openRawCount_ = 0;
+    for (std::size_t n = 0; n < raws_.size(); ++n) {
+        if (raws_[n].isOpen()) {
+            openRaws_[static_cast<std::size_t>(openRawCount_++)] = static_cast<std::uint8_t>(n);
+        }
     }
+    anyRawOpen_ = openRawCount_ > 0;
 }
 
 // Adds one step; past the market end time, or while the raw data is already on a later day,
@@ -186,25 +189,27 @@ bool Runtime::marketStepInPlace() noexcept {
     if (!(current_ < next) || next.dateKey() > endDateKey_ || next.yearKey() > yearKey_) {
         return false;
     }
-    // alignRawInputs, on the positions in hand until every input has found its record.
-    std::array<std::int64_t, kRawInputs> start{};
-    for (std::size_t i = 0; i < raws_.size(); ++i) {
-        start[i] = raws_[i].position;
+    // alignRawInputs, on the positions in hand until every input has found its record; only
+    // the open inputs move.
+    const auto open = [&](int i) -> Input& {
+        return raws_[openRaws_[static_cast<std::size_t>(i)]];
+    };
+    std::array<std::int64_t, kRawInputs> start;
+    for (int i = 0; i < openRawCount_; ++i) {
+        start[static_cast<std::size_t>(i)] = open(i).position;
     }
     const auto giveUp = [&] {
-        for (std::size_t i = 0; i < raws_.size(); ++i) {
-            raws_[i].position = start[i];
+        for (int i = 0; i < openRawCount_; ++i) {
+            open(i).position = start[static_cast<std::size_t>(i)];
         }
         return false;
     };
     std::uint64_t latest = latestRawDate_;
     bool differs = dateDiffers_;
     bool offDate = true;
-    const oprocedu_market* lastRead = nullptr;
-    for (auto& input : raws_) {
-        if (!input.isOpen()) {
-            continue;
-        }
+    const Input::Decoded* lastRead = nullptr;
+    for (int i = 0; i < openRawCount_; ++i) {
+        Input& input = open(i);
         if (input.ended) {
             return giveUp();
         }
@@ -215,7 +220,7 @@ bool Runtime::marketStepInPlace() noexcept {
             if (record == nullptr) {
                 return giveUp();
             }
-            lastRead = &record->record;
+            lastRead = record;
             latest = record->stamp.dateKey();
             last = matchWholeStampsAt(record->window, next, differs);
             if (last == Match::Behind) {
@@ -237,7 +242,8 @@ bool Runtime::marketStepInPlace() noexcept {
     latestRawDate_ = latest;
     dateDiffers_ = differs;
     offDate_ = false;
-    copyMarket(*market_, *lastRead);
+    copyMarket(*market_, lastRead->record);
+    lastRawCopied_ = lastRead;
     return true;
 }
 
