@@ -250,18 +250,29 @@ TEST_F(BrowseFixture, ZoomSelectionSpreadsTheBandAndRejectsTheProfitPane) {
     firstPass();
     const double high = state.rowPrice[100];
     const double low = state.rowPrice[200];
-    // Both buttons pressed at (300, 100), released 64 columns to the left at row 200.
-    graphics->pushMouse(300, 100, 3);
-    graphics->pushMouse(300, 100, 3);  // read again as the selection starts
-    graphics->pushMouse(236, 200, 0);
-    graphics->pushKeys({27});
-    speaker.clear();
-    browse();
-    EXPECT_EQ(warningBeeps(), 0);
-    EXPECT_EQ(state.zoom.factor, 10);  // 637 / 64 = 9.95
-    EXPECT_DOUBLE_EQ(state.scales[kMarketEntry].max, high);
-    EXPECT_DOUBLE_EQ(state.scales[kMarketEntry].min, low);
-    EXPECT_EQ(state.start, 0) << "P is back where it was";
+    // Both buttons pressed at one corner and released 64 columns away at the other: from the
+    // higher price to the lower and the reverse give the same band.
+    struct Drag {
+        int x1, y1, x2, y2;
+    };
+    for (const auto& d : {Drag{300, 100, 236, 200}, Drag{236, 200, 300, 100}}) {
+        SCOPED_TRACE(d.y1);
+        graphics->pushMouse(d.x1, d.y1, 3);
+        graphics->pushMouse(d.x1, d.y1, 3);  // read again as the selection starts
+        graphics->pushMouse(d.x2, d.y2, 0);
+        graphics->pushKeys({27});
+        speaker.clear();
+        browse();
+        EXPECT_EQ(warningBeeps(), 0);
+        EXPECT_EQ(state.zoom.factor, 10);  // 637 / 64 = 9.95
+        EXPECT_DOUBLE_EQ(state.scales[kMarketEntry].max, high);
+        EXPECT_DOUBLE_EQ(state.scales[kMarketEntry].min, low);
+        EXPECT_EQ(state.start, 0) << "P is back where it was";
+        // The next full redraw returns to factor 1 and the fitted scale.
+        graphics->pushKeys({'-', 27});
+        browse();
+        EXPECT_EQ(state.zoom.factor, 1);
+    }
 
     // A drag that ends in the profit pane: the tone, and the redraw.
     const int before = pass.passes;
