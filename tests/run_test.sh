@@ -45,6 +45,10 @@ DISPLAY=$display "$CHART_WINDOW_CHECK" mapped || fail "the chart window did not 
 # The market, four indicators and TPROF, each for 2024 and 2025.
 for _ in $(seq 200); do [[ $(built) == 12 ]] && break; sleep 0.1; done
 [[ $(built) == 12 ]] || fail "built: $(ls "$work/demo/BUILT")"
+# Each flag is cleared only after its chartable ended: wait for the profit's (record 19) before
+# the working directory is copied for the headless chart.
+flag() { od -An -tu1 -j "$1" -N1 "$work/demo/OCHRTRE1.SET" 2>/dev/null | tr -d ' '; }
+for _ in $(seq 200); do [[ $(flag 397) == 0 ]] && break; sleep 0.1; done
 sleep 0.5
 cp -a "$work/demo" "$work/copy"
 # The real pointer over the chart, until the window shows it browsed there (a move made while

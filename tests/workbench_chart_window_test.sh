@@ -55,6 +55,10 @@ check mapped || fail "the chart window did not open"
 # The market, MACD and MPROF, each for 2019.
 for _ in $(seq 100); do [[ $(built) == 3 ]] && break; sleep 0.1; done
 [[ $(built) == 3 ]] || fail "built: $(ls "$wd/BUILT")"
+# Each flag is cleared only after its chartable ended: wait for the last (the profit's) before
+# the working directory is copied for the headless chart.
+flag() { od -An -tu1 -j "$1" -N1 "$wd/OCHRTRE1.SET" 2>/dev/null | tr -d ' '; }
+for _ in $(seq 200); do [[ $(flag 17) == 0 && $(flag 377) == 0 && $(flag 397) == 0 ]] && break; sleep 0.1; done
 ! screen | grep -qF "Items to chart" || fail "the menu stayed on the terminal during the chart"
 
 # The window shows the chart as the headless screen draws it, from a copy of the working
