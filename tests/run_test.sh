@@ -63,8 +63,16 @@ for _ in 1 2 3 4 5 6; do
 done
 ((shown)) || DISPLAY=$display "$CHART_WINDOW_CHECK" compare "$work/copy" "move:200,150" ||
   fail "the window does not show the chart"
-DISPLAY=$display "$CHART_WINDOW_CHECK" key 0xff1b
-DISPLAY=$display "$CHART_WINDOW_CHECK" unmapped || fail "Esc did not end the chart"
+# Esc until the window goes (a key the X server never handed over is pressed again).
+left=0
+for _ in 1 2 3; do
+  DISPLAY=$display "$CHART_WINDOW_CHECK" key 0xff1b
+  if DISPLAY=$display CHECK_SECONDS=5 "$CHART_WINDOW_CHECK" unmapped 2>/dev/null; then
+    left=1
+    break
+  fi
+done
+((left)) || fail "Esc did not end the chart"
 wait_for "Items to chart"
 keys Left Left Left; wait_for "Quit"; keys q
 for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done

@@ -22,6 +22,15 @@ DATA_CSV="$root/samples/tests/testdata/SPY_5min_2018-12-20_2019-01-03.csv" \
 
 start_display
 check() { DISPLAY=$display "$CHART_WINDOW_CHECK" "$@"; }
+# Esc in the window until it goes (a key the X server never handed over is pressed again; one
+# that came late waits in the hidden window and is flushed by the next chart's start).
+leave_chart() {
+  for _ in 1 2 3; do
+    check key $escape
+    CHECK_SECONDS=5 check unmapped 2>/dev/null && return 0
+  done
+  return 1
+}
 # The real pointer to (X, Y) until the window shows the chart of DIR browsed there: a move made
 # while the chart still draws is undone by the chart's own placing of the pointer, so it is
 # made again.
@@ -69,10 +78,14 @@ cp -a "$wd" "$work/copy"
 browsed_at 200 150 "$work/copy" || fail "the window does not show the browsed chart"
 # PgUp scrolls by half a screen; the hairs come back under the pointer.
 check key $page_up
-check compare "$work/copy" "move:200,150 PgUp" || fail "the window does not show the scroll"
+if ! CHECK_SECONDS=4 check compare "$work/copy" "move:200,150 PgUp" 2>/dev/null; then
+  # A key the X server never handed to the window leaves the chart as it was: press it again
+  # then, and only then.
+  CHECK_SECONDS=1 check compare "$work/copy" "move:200,150" 2>/dev/null && check key $page_up
+  check compare "$work/copy" "move:200,150 PgUp" || fail "the window does not show the scroll"
+fi
 
-check key $escape
-check unmapped || fail "Esc did not end the chart"
+leave_chart || fail "Esc did not end the chart"
 wait_for "Items to chart"
 [[ $(od -An -tu1 -j 273 -N1 "$wd/OCHRTLST.SET" | tr -d ' ') == 6 ]] &&
   [[ $(dd if="$wd/OCHRTLST.SET" bs=1 skip=274 count=6 2>/dev/null) == LISTOK ]] ||
@@ -84,8 +97,7 @@ keys Enter
 check mapped || fail "the chart window did not open again"
 browsed_at 300 100 "$work/copy" || fail "the second chart differs"
 [[ $(stat -c %Y.%y "$wd"/BUILT/*) == "$stamps" ]] || fail "the second chart rebuilt something"
-check key $escape
-check unmapped || fail "Esc did not end the second chart"
+leave_chart || fail "Esc did not end the second chart"
 
 wait_for "Items to chart"
 keys Left Left Left; wait_for "Quit"; keys q

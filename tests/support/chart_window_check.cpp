@@ -212,13 +212,18 @@ int main(int argc, char** argv) {
 
     if (command == "mapped" || command == "unmapped") {
         const bool wanted = command == "mapped";
-        if (!eventually(20, [&] { return isMapped(display, *window) == wanted; })) {
+        const char* seconds = std::getenv("CHECK_SECONDS");
+        const int wait = seconds != nullptr ? std::max(1, std::atoi(seconds)) : 20;
+        if (!eventually(wait, [&] { return isMapped(display, *window) == wanted; })) {
             std::cerr << "the chart window was never " << command << std::endl;
             return 1;
         }
         return 0;
     }
     if (command == "key") {
+        // The key goes to the window that has the focus, as a user's key press would.
+        XSetInputFocus(display, *window, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
         sendKey(display, *window, std::strtoul(argv[2], nullptr, 0));
         return 0;
     }
