@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/console/headless_console.hpp"
+#include "tests/support/box_as_ascii.hpp"
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "workbench/profitstats/profit_file_bytes.hpp"
@@ -20,28 +21,7 @@ using formats::GREEN;
 using formats::IndicatorRecord;
 using formats::RED;
 
-// Rows 1..24 with the double-line box drawn as + = |.
-std::string boxAsAscii(std::string text) {
-    for (char& c : text) {
-        switch (static_cast<unsigned char>(c)) {
-            case 0xC9:
-            case 0xBB:
-            case 0xC8:
-            case 0xBC:
-                c = '+';
-                break;
-            case 0xCD:
-                c = '=';
-                break;
-            case 0xBA:
-                c = '|';
-                break;
-            default:
-                break;
-        }
-    }
-    return text;
-}
+using testsupport::boxAsAscii;
 
 // Four wins and three losses: the figures of the row formats.
 const std::vector<IndicatorRecord> kMixed = {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/console/headless_console.hpp"
+#include "tests/support/box_as_ascii.hpp"
 #include "tests/support/headless_workbench.hpp"
 #include "tests/support/recording_notices.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -110,28 +111,7 @@ class SetupFormTest : public ::testing::Test {
     Session session;
 };
 
-// Rows 1..24 with the double-line box drawn as + = |.
-std::string boxAsAscii(std::string text) {
-    for (char& c : text) {
-        switch (static_cast<unsigned char>(c)) {
-            case 0xC9:
-            case 0xBB:
-            case 0xC8:
-            case 0xBC:
-                c = '+';
-                break;
-            case 0xCD:
-                c = '=';
-                break;
-            case 0xBA:
-                c = '|';
-                break;
-            default:
-                break;
-        }
-    }
-    return text;
-}
+using testsupport::boxAsAscii;
 
 // A row of text with another text written centred over it (cut at the screen's edges).
 std::string centredOver(std::string line, std::string_view text) {
