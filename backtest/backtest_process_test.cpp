@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/backtest_output.hpp"
+#include "tests/support/headless_workbench.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "workbench/common/chart_list_file.hpp"
+#include "workbench/common/settings_files.hpp"
+#include "workbench/profitstats/profit_stats_screen.hpp"
 
 namespace {
 
@@ -199,18 +204,9 @@ TEST_F(BacktestProcess, RawViewPrintsTheRecordUnderTheHairs) {
 
 }  // namespace
 
-#include "tests/support/headless_workbench.hpp"
-#include "workbench/common/chart_list_file.hpp"
-#include "workbench/common/settings_files.hpp"
-#include "workbench/profitstats/profit_stats_screen.hpp"
-
 namespace {
 
-double jsonNumber(const std::string& json, const std::string& key) {
-    const auto at = json.find("\"" + key + "\": ");
-    EXPECT_NE(at, std::string::npos) << key;
-    return std::stod(json.substr(at + key.size() + 4));
-}
+using testsupport::jsonNumber;
 
 TEST_F(BacktestProcess, ReportIsTheScreensAndTheTradesAddUp) {
     const auto text = backtest("--no-chart");
@@ -248,21 +244,13 @@ TEST_F(BacktestProcess, ReportIsTheScreensAndTheTradesAddUp) {
     EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "nothing but the object";
     const double gross = jsonNumber(json.out, "gross_profit");
     EXPECT_NE(lines[1].find(std::to_string(static_cast<long>(gross))), std::string::npos);
-    std::ifstream trades(wd / "trades.csv");
-    std::string line;
-    std::getline(trades, line);
-    EXPECT_EQ(line, "open_time,close_time,side,open_value,close_value,result,steps");
+    const auto trades = testsupport::readTradeList((wd / "trades.csv").string());
+    EXPECT_EQ(trades.header, "open_time,close_time,side,open_value,close_value,result,steps");
     double sum = 0;
-    int count = 0;
-    while (std::getline(trades, line)) {
-        std::vector<std::string> fields;
-        std::istringstream row(line);
-        for (std::string field; std::getline(row, field, ',');) {
-            fields.push_back(field);
-        }
-        ASSERT_EQ(fields.size(), 7u) << line;
+    const int count = static_cast<int>(trades.rows.size());
+    for (const auto& fields : trades.rows) {
+        ASSERT_EQ(fields.size(), 7u);
         sum += std::stod(fields[5]);
-        ++count;
     }
     EXPECT_GT(count, 0);
     EXPECT_NEAR(sum, gross, 0.006);

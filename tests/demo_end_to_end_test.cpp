@@ -19,6 +19,7 @@
 #include "runtime/formats/quote_record.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/recording_notices.hpp"
+#include "tests/support/backtest_output.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "workbench/common/settings_files.hpp"
 
@@ -65,14 +66,7 @@ std::optional<std::string> spyFile() {
     return std::nullopt;
 }
 
-double jsonNumber(const std::string& json, const std::string& key) {
-    const auto at = json.find("\"" + key + "\": ");
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no " << key << " in " << json;
-        return 0;
-    }
-    return std::stod(json.substr(at + key.size() + 4));
-}
+using testsupport::jsonNumber;
 
 class DemoEndToEnd : public ::testing::Test {
   protected:
@@ -98,21 +92,13 @@ class DemoEndToEnd : public ::testing::Test {
         SCOPED_TRACE("level " + std::to_string(level));
         const double gross = jsonNumber(json, "gross_profit");
         EXPECT_NEAR(gross, jsonNumber(json, "sum_winning") - jsonNumber(json, "sum_losing"), 0.006);
-        std::ifstream in(trades);
-        std::string line;
-        std::getline(in, line);
-        EXPECT_EQ(line, "open_time,close_time,side,open_value,close_value,result,steps");
+        const auto list = testsupport::readTradeList(trades.string());
+        EXPECT_EQ(list.header, "open_time,close_time,side,open_value,close_value,result,steps");
         double sum = 0;
-        int count = 0;
-        while (std::getline(in, line)) {
-            std::vector<std::string> fields;
-            std::istringstream row(line);
-            for (std::string field; std::getline(row, field, ',');) {
-                fields.push_back(field);
-            }
-            ASSERT_EQ(fields.size(), 7u) << line;
+        const int count = static_cast<int>(list.rows.size());
+        for (const auto& fields : list.rows) {
+            ASSERT_EQ(fields.size(), 7u);
             sum += std::stod(fields[5]);
-            ++count;
         }
         EXPECT_GT(count, 0) << "no trades";
         EXPECT_NEAR(sum, gross, 0.006) << "gross profit against the sum over the trade list";
