@@ -185,9 +185,6 @@ TEST_F(BacktestProcess, ScriptBrowsesAndTheTextsAndTonesAreWritten) {
     EXPECT_NE(slurp(wd / "n.txt").find("800\t150\n600\t100\n"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(BacktestProcess, RawViewPrintsTheRecordUnderTheHairs) {
     // 2019 holds the two January days of the slice: fewer bars than a screen, right-aligned.
@@ -202,9 +199,6 @@ TEST_F(BacktestProcess, RawViewPrintsTheRecordUnderTheHairs) {
     EXPECT_NE(missing.err.find("!!!!! WHERE IS THE \"RAW\" DATA !!!!!!!!"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
 
 using testsupport::jsonNumber;
 
