@@ -142,36 +142,30 @@ int writeOutputs(const backtest::Options& options, graphics::HeadlessGraphics& s
 // The raw view of one file, browsed with the script (or left at once), its number printed.
 int runRawView(const backtest::Options& options, int level, graphics::HeadlessGraphics& screen,
                speaker::HeadlessSpeaker& speaker, workbench::Notices& notices) {
+    dos::RecordingProcessRunner noPrograms;  // the raw view starts none
     chart::StreamChartConsole console(std::cerr);
-    chart::ChartLevel chartLevel{level, {}, {}};
+    auto run = std::make_unique<chart::ChartRun>(
+        chart::DoChartDevices{screen, speaker, noPrograms, notices, console}, level);
     auto settings = workbench::readLevelSettings(level, notices);
     if (!settings) {
         return ended(settings.error());
     }
-    chartLevel.settings = *settings;
+    run->level().settings = *settings;
     auto list = workbench::readChartList(level, notices);
     if (!list) {
         return ended(list.error());
     }
-    chartLevel.list = *list;
-    auto state = std::make_unique<chart::ChartState>();
-    chart::ChartTextStream text(screen.canvas(), console);
-    chart::ChartEngine engine({screen, speaker, text}, chartLevel, *state);
+    run->level().list = *list;
     if (options.script) {
-        if (auto ok = backtest::scriptInput(*options.script, screen); !ok) {
-            std::cerr << ok.error() << std::endl;
-            return kExitBadOptions;
-        }
+        (void)backtest::scriptInput(*options.script, screen);  // checked at the start
     } else {
         screen.pushKeys({27});
     }
     const auto source =
         options.built ? chart::RawSource::BuiltMarket : chart::RawSource::RawData;
-    auto number = chart::rawView(engine, *options.raw, source);
+    auto number = run->rawView(*options.raw, source);
     if (!number) {
-        std::cerr << chart::fatalChartErrorText(state->lastDosError) << state->lastPath << ","
-                  << std::endl;
-        return chart::kExitChartFailed;
+        return ended(run->stop(number.error()));
     }
     if (!*number) {
         std::cerr << "backtest: " << *options.raw << " holds no records" << std::endl;

@@ -76,6 +76,16 @@ OrStop<void> ChartRun::buildAndDraw() {
     return firstPass();
 }
 
+OrStop<std::optional<std::int32_t>> ChartRun::rawView(std::string_view fileName,
+                                                     RawSource source) {
+    routedToGraphics_ = true;
+    auto number = chart::rawView(engine_, fileName, source);
+    if (number) {
+        routedToGraphics_ = false;  // the view is over, text mode is back
+    }
+    return number;
+}
+
 OrStop<void> ChartRun::end() {
     routedToGraphics_ = false;
     auto closed = rebuild_.close();

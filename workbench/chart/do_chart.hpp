@@ -18,6 +18,7 @@
 #include "workbench/chart/chart_engine.hpp"
 #include "workbench/chart/chart_state.hpp"
 #include "workbench/chart/chart_stop.hpp"
+#include "workbench/chart/raw_view.hpp"
 #include "workbench/chart/rebuild_state.hpp"
 #include "workbench/common/fatal.hpp"
 #include "workbench/common/notices.hpp"
@@ -61,6 +62,10 @@ class ChartRun {
     OrStop<void> firstPass() { return pass_.run(); }
     // Steps 1 to 6 in a row, for a chart that is not browsed.
     OrStop<void> buildAndDraw();
+    // The raw view of one file instead of the chart (the level's settings and list set by
+    // the caller): no chartable runs and the rebuild state is left alone; standard output
+    // goes to the chart screen while the view shows. A stop is the caller's to end with.
+    OrStop<std::optional<std::int32_t>> rawView(std::string_view fileName, RawSource source);
     // Step 8: standard output back to the console, the rebuild state file closed, text
     // mode, the mouse limits of the text screens.
     OrStop<void> end();

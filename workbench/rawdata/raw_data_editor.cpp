@@ -198,9 +198,7 @@ class RawDataEditor {
             session_.level);
         run->level().settings = settings_;
         run->level().list = session_.chartList;
-        // Standard output is the chart screen's while the raw view shows it.
-        run->setUpScreen();
-        auto number = chart::rawView(run->engine(), name, source);
+        auto number = run->rawView(name, source);
         if (!number) {
             return std::unexpected(run->stop(number.error()));
         }
