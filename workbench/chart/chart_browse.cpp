@@ -73,15 +73,18 @@ void ChartBrowser::toggleCrossHairs(int x, int y) {
     mouse_.show();
 }
 
-void ChartBrowser::writeCoordinates(int color) {
+graphics::Point ChartBrowser::coordinatesPlace() const {
     const auto& layout = engine_.state().layout;
-    const int cx = layout.right - 62;
-    const int cy = layout.marketTop - 14;
+    return {layout.right - 62, layout.marketTop - 14};
+}
+
+void ChartBrowser::writeCoordinates(int color) {
+    const auto at = coordinatesPlace();
     if (!coordinatesText_.empty()) {
-        engine_.writeAt(cx, cy, 0, coordinatesText_);
+        engine_.writeAt(at.x, at.y, 0, coordinatesText_);
     }
     coordinatesText_ = std::to_string(x_) + ", " + std::to_string(y_);
-    engine_.writeAt(cx, cy, color, coordinatesText_);
+    engine_.writeAt(at.x, at.y, color, coordinatesText_);
 }
 
 void ChartBrowser::placeCrossHairs() {
@@ -92,8 +95,8 @@ void ChartBrowser::placeCrossHairs() {
     toggleCrossHairs(previousX_, previousY_);
     // The coordinates are those of the hairs, in the colour current at this moment.
     coordinatesText_ = std::to_string(previousX_) + ", " + std::to_string(previousY_);
-    const auto& at = layout;
-    engine_.writeAt(at.right - 62, at.marketTop - 14, engine_.canvas().color(), coordinatesText_);
+    const auto at = coordinatesPlace();
+    engine_.writeAt(at.x, at.y, engine_.canvas().color(), coordinatesText_);
     engine_.graphics().flushKeys();
 }
 
@@ -281,7 +284,6 @@ OrStop<void> ChartBrowser::zoomSelection() {
         return state.rowPrice[static_cast<std::size_t>(std::clamp(row, 0, kRows - 1))];
     };
     auto pressed = readMouse();
-    bool accepted = false;
     if (pressed.y < layout.marketTop || pressed.y > layout.marketBottom || zoom.factor != 1) {
         speaker::warningBeep(engine_.speaker());
         zoom.inProgress = false;
@@ -309,14 +311,12 @@ OrStop<void> ChartBrowser::zoomSelection() {
             state.start = static_cast<std::int32_t>(roundHalfAway(state.start + x1 - layout.left));
             zoom.factor = static_cast<int>(
                 roundHalfAway(static_cast<double>(layout.width()) / std::abs(x1 - x2)));
-            accepted = true;
         }
         x_ = released.x;
         y_ = released.y;
         buttons_ = released.buttons;
         previousButtons_ = buttons_;
     }
-    (void)accepted;
     zoom.redraw = true;
     auto redrawn = fullRedraw();
     zoom.redraw = false;

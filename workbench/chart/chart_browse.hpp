@@ -61,6 +61,7 @@ class ChartBrowser {
   private:
     void toggleCrossHairs(int x, int y);
     void writeReadout(std::size_t line, int x, int y, int color, std::string text);
+    graphics::Point coordinatesPlace() const;
     void writeCoordinates(int color);
     OrStop<void> zoomSelection();
     void setCursorShape();
