@@ -17,9 +17,7 @@ constexpr graphics::Point kChildOutputPlace{150, 150};
 }  // namespace
 
 void BuildAndDrawPass::writeAt(int x, int y, int color, std::string_view line) {
-    devices_.canvas.moveTo(x, y);
-    devices_.canvas.setColor(color);
-    devices_.text << line << std::flush;
+    writeTextAt(devices_.canvas, devices_.text, x, y, color, line);
 }
 
 OrStop<void> BuildAndDrawPass::buildEntry(int k, formats::RebuildRecord& record) {

@@ -40,10 +40,15 @@ std::string_view colorName(int n) {
     return n >= 0 && n < 16 ? names[n] : std::string_view{};
 }
 
+void writeTextAt(graphics::Canvas& canvas, std::ostream& text, int x, int y, int color,
+                 std::string_view line) {
+    canvas.moveTo(x, y);
+    canvas.setColor(color);
+    text << line << std::flush;
+}
+
 void ChartEngine::writeAt(int x, int y, int color, std::string_view line) {
-    canvas().moveTo(x, y);
-    canvas().setColor(color);
-    text() << line << std::flush;
+    writeTextAt(canvas(), text(), x, y, color, line);
 }
 
 void ChartEngine::graphicsSetup() {

@@ -45,6 +45,11 @@ struct ChartLevel {
     formats::ChartListRecord list;
 };
 
+// Writes text at (x, y) in the colour, as a move, a colour and a write on the text stream
+// that draws on the canvas.
+void writeTextAt(graphics::Canvas& canvas, std::ostream& text, int x, int y, int color,
+                 std::string_view line);
+
 // The name a readout gives colour number n ("" for 0, 8 and above 15).
 std::string_view colorName(int n);
 
