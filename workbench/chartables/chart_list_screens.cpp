@@ -10,9 +10,9 @@
 #include "platform/kit/prompts.hpp"
 #include "runtime/formats/names.hpp"
 #include "workbench/common/chart_list_file.hpp"
-#include "workbench/chartables/chartable_chooser.hpp"
+#include "workbench/common/file_choice.hpp"
 #include "workbench/chartables/chartable_source.hpp"
-#include "workbench/chartables/screen_frame.hpp"
+#include "workbench/common/screen_frame.hpp"
 
 namespace workbench {
 

@@ -9,9 +9,9 @@
 #include "platform/kit/bounce_menu.hpp"
 #include "platform/kit/prompts.hpp"
 #include "runtime/formats/names.hpp"
-#include "workbench/chartables/chartable_chooser.hpp"
+#include "workbench/common/file_choice.hpp"
 #include "workbench/chartables/chartable_source.hpp"
-#include "workbench/chartables/screen_frame.hpp"
+#include "workbench/common/screen_frame.hpp"
 #include "workbench/common/outside_programs.hpp"
 #include "workbench/common/status_line.hpp"
 

@@ -12,9 +12,6 @@
 
 namespace workbench::rawdata {
 
-inline constexpr std::string_view kSelectPrompt = "SELECT CHARTABLE";
-inline constexpr std::string_view kSpaceBarForDetail = "PRESS SPACE BAR FOR MORE DETAIL";
-
 // Raw data source path + "????????." + increment + "R" (raw data files), or the destination
 // path with "M" (built market files).
 std::string rawMask(const formats::LevelSettings& settings);

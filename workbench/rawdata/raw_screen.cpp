@@ -16,10 +16,6 @@ void drawHeader(Devices& devices, const Session& session) {
     screen.writeCentered(4, session.settings.description.view(), kHeaderColors);
 }
 
-void clearPromptRows(console::Screen& screen) {
-    screen.clear(1, 23, 80, 24, kPlainColors);
-}
-
 void showNotice(Devices& devices, std::string_view text) {
     auto& screen = devices.console.screen();
     screen.clear(1, kNoticeRow, 80, kNoticeRow, kPlainColors);

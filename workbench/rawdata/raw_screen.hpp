@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "platform/console/console.hpp"
+#include "workbench/common/screen_frame.hpp"
 #include "workbench/common/workbench_context.hpp"
 
 namespace workbench::rawdata {
 
-inline constexpr console::Colors kHeaderColors{formats::BLACK, formats::LIGHTGRAY};
-inline constexpr console::Colors kPromptColors{formats::YELLOW, formats::RED};
-inline constexpr console::Colors kPlainColors{formats::WHITE, formats::BLACK};
+using workbench::clearPromptRows;
+using workbench::kHeaderColors;
+using workbench::kPlainColors;
+using workbench::kPromptColors;
 inline constexpr console::Colors kTextColors{formats::LIGHTGRAY, formats::BLACK};
 
 inline constexpr std::string_view kTitle = "SELECT RAW DATA TO EDIT";
@@ -21,8 +23,6 @@ inline constexpr int kNoticeRow = 24;
 // Cursor hidden, the screen cleared with the status line, the box grown, the title and the
 // level's description centred inside it.
 void drawHeader(Devices& devices, const Session& session);
-// Rows 23 and 24 cleared.
-void clearPromptRows(console::Screen& screen);
 // The line on row 24, with the warning.
 void showNotice(Devices& devices, std::string_view text);
 

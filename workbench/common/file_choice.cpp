@@ -1,8 +1,8 @@
-#include "workbench/chartables/chartable_chooser.hpp"
+#include "workbench/common/file_choice.hpp"
 
 #include "platform/kit/file_picker.hpp"
 #include "platform/kit/prompts.hpp"
-#include "workbench/chartables/screen_frame.hpp"
+#include "workbench/common/screen_frame.hpp"
 
 namespace workbench {
 

@@ -1,4 +1,4 @@
-#include "workbench/chartables/screen_frame.hpp"
+#include "workbench/common/screen_frame.hpp"
 
 #include "platform/kit/box.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Choosing a chartable file: the file picker over a mask, then a question whether that is
-// the one. Used by the sources screen, the chart list editing and the raw data editor.
+// Choosing a file: the file picker over a mask, then a question whether that is the one.
+// Used by the chartable sources screen, the chart list editing and the raw data editor.
 
 #include <string>
 #include <string_view>

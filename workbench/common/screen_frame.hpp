@@ -1,5 +1,5 @@
 #pragma once
-// The frame the chartable screens share: a growing box over rows 1-5 with the screen's title
+// The frame the chartable and raw data screens share: a growing box over rows 1-5 with the screen's title
 // on row 3 and the level's description on row 4, and the prompt rows 23-24.
 
 #include <string_view>
