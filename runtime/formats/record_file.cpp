@@ -176,7 +176,7 @@ FileError RecordFile::systemError() const {
 }
 
 std::expected<void, FileError> RecordFile::fillWindow(std::int64_t k) {
-    const std::size_t perWindow = std::max<std::size_t>(1, kBufferBytes / recordSize_);
+    const std::size_t perWindow = windowRecords(recordSize_);
     const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(perWindow), count_ - k);
     window_.resize(static_cast<std::size_t>(n) * recordSize_);
     std::size_t got = 0;

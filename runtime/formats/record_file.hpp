@@ -59,6 +59,11 @@ class RecordFile {
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile();
 
+    // The most records of the size the read window holds at a time.
+    static constexpr std::size_t windowRecords(std::size_t recordSize) {
+        return recordSize == 0 || recordSize > kBufferBytes ? 1 : kBufferBytes / recordSize;
+    }
+
     const std::string& path() const { return path_; }
     std::size_t recordSize() const { return recordSize_; }
     std::int64_t count() const { return count_; }
@@ -90,6 +95,17 @@ class RecordFile {
             return window_.data() + static_cast<std::size_t>(k - windowFirst_) * recordSize_;
         }
         return nullptr;
+    }
+    // How many records from k on the read window holds as the file has them (0 if not k
+    // itself), with first set to record k's bytes: for callers that convert a run of
+    // records at once. Never a system call; valid as view()'s.
+    std::int64_t cachedRun(std::int64_t k, const std::uint8_t*& first) const {
+        const std::uint8_t* bytes = cachedView(k);
+        if (bytes == nullptr) {
+            return 0;
+        }
+        first = bytes;
+        return windowFirst_ + windowCount_ - k;
     }
     // Writes record k; k == count() appends.
     std::expected<void, FileError> write(std::int64_t k, std::span<const std::uint8_t> in) {

@@ -76,6 +76,35 @@ int guarded(Call call) noexcept {
     }
 }
 
+// The general paths of the calls of every step (below), apart from their in-place paths so
+// that those save and restore no registers for them.
+
+[[gnu::noinline]] int readrawstockfileInFull(unsigned char n) {
+    oprocedu::Runtime& rt = runtime();
+    const int status = guarded([&] { return rt.readrawstockfile(n); });
+    noteAlldone(rt);
+    return status;
+}
+
+[[gnu::noinline]] int readmarketfileInFull() {
+    return guarded([] { return runtime().readmarketfile(); });
+}
+
+[[gnu::noinline]] int readindicatorfileInFull(unsigned char n) {
+    return guarded([&] { return runtime().readindicatorfile(n); });
+}
+
+[[gnu::noinline]] int writechartdatafileInFull() {
+    return guarded([] { return runtime().writechartdatafile(); });
+}
+
+[[gnu::noinline]] int nexttimeInFull() {
+    oprocedu::Runtime& rt = runtime();
+    const int status = guarded([&] { return rt.nexttime(); });
+    noteAlldone(rt);
+    return status;
+}
+
 }  // namespace
 
 extern "C" {
@@ -114,29 +143,24 @@ int oprocedu_openmarketfile(void) {
 // otherwise.
 
 int oprocedu_readrawstockfile(unsigned char n) {
-    oprocedu::Runtime& rt = runtime();
-    if (rt.readrawstockfileInPlace(n)) [[likely]] {
+    if (theRuntime != nullptr && theRuntime->readrawstockfileInPlace(n)) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    const int status = guarded([&] { return rt.readrawstockfile(n); });
-    noteAlldone(rt);
-    return status;
+    return readrawstockfileInFull(n);
 }
 
 int oprocedu_readmarketfile(void) {
-    oprocedu::Runtime& rt = runtime();
-    if (rt.readmarketfileInPlace()) [[likely]] {
+    if (theRuntime != nullptr && theRuntime->readmarketfileInPlace()) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    return guarded([&] { return rt.readmarketfile(); });
+    return readmarketfileInFull();
 }
 
 int oprocedu_readindicatorfile(unsigned char n) {
-    oprocedu::Runtime& rt = runtime();
-    if (rt.readindicatorfileInPlace(n)) [[likely]] {
+    if (theRuntime != nullptr && theRuntime->readindicatorfileInPlace(n)) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    return guarded([&] { return rt.readindicatorfile(n); });
+    return readindicatorfileInFull(n);
 }
 
 int oprocedu_currentdate(char out[8]) {
@@ -146,21 +170,17 @@ int oprocedu_currentdate(char out[8]) {
 }
 
 int oprocedu_writechartdatafile(void) {
-    oprocedu::Runtime& rt = runtime();
-    if (rt.writechartdatafileInPlace()) [[likely]] {
+    if (theRuntime != nullptr && theRuntime->writechartdatafileInPlace()) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    return guarded([&] { return rt.writechartdatafile(); });
+    return writechartdatafileInFull();
 }
 
 int oprocedu_nexttime(void) {
-    oprocedu::Runtime& rt = runtime();
-    if (rt.nexttimeInPlace()) [[likely]] {
+    if (theRuntime != nullptr && theRuntime->nexttimeInPlace()) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
-    const int status = guarded([&] { return rt.nexttime(); });
-    noteAlldone(rt);
-    return status;
+    return nexttimeInFull();
 }
 
 int oprocedu_alldone(void) {

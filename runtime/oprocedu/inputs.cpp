@@ -33,6 +33,8 @@ Outcome Runtime::openmarketfile() {
         return failure(msg::cantOpenMarket(path));
     }
     marketInput_ = std::move(*file);
+    marketWindow_.reserve(RecordFile::windowRecords(formats::QuoteRecord::kSize));
+    marketWindow_.clear();
     marketPosition_ = 0;
     decodedPosition_ = -1;
     return std::nullopt;
@@ -120,6 +122,7 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
             return runError(bytes.error(), kReadError);
         }
         decodeMarket(*bytes, decodedMarket_);
+        decodedRecord_ = &decodedMarket_;
         const Stamp stamp = stampOfRecord(*bytes);
         decodedStamp_ = stamp;
         if (clock == MarketClock::Follows) {
@@ -129,7 +132,7 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
     } else if (clock == MarketClock::Follows) {
         current_ = decodedStamp_;
     }
-    copyMarket(*market_, decodedMarket_);
+    copyMarket(*market_, *decodedRecord_);
     return std::nullopt;
 }
 

@@ -41,6 +41,12 @@ inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
     to.volume = from.volume;
 }
 
+// A whole-record copy in a few wide moves, for a record decoded well before (a decoded
+// window's): right after decodeMarket its wide loads would wait for the narrow stores.
+inline void copyDecodedMarket(oprocedu_market& to, const oprocedu_market& from) {
+    std::memcpy(&to, &from, sizeof to);
+}
+
 // bytes: formats::QuoteRecord::kSize of them.
 // The values lie behind the timestamp field, so each is read with one load.
 inline void decodeMarket(const std::uint8_t* bytes, oprocedu_market& market) {

@@ -25,6 +25,7 @@
 #include "runtime/formats/real6.hpp"
 #include "runtime/formats/record_file.hpp"
 #include "runtime/oprocedu/halt.hpp"
+#include "runtime/oprocedu/market_window.hpp"
 #include "runtime/oprocedu/oprocedu.h"
 #include "runtime/oprocedu/records.hpp"
 #include "runtime/oprocedu/stamp.hpp"
@@ -97,7 +98,7 @@ class Runtime {
         // Every step reads its market record twice (the clock, then the chartable): the
         // second read is a copy of the first.
         if (marketInput_ && marketPosition_ == decodedPosition_) [[likely]] {
-            copyMarket(*market_, decodedMarket_);
+            copyDecodedMarket(*market_, *decodedRecord_);
             return true;
         }
         return false;
@@ -159,22 +160,27 @@ class Runtime {
             return false;
         }
         const std::int64_t next = marketPosition_ + 1;
-        const std::uint8_t* bytes =
-            next < marketInput_->count() ? marketInput_->cachedView(next) : nullptr;
-        if (bytes == nullptr) {
+        if (next >= marketInput_->count()) {
             return false;
         }
-        const Stamp stamp = stampOfRecord(bytes);
+        const MarketWindow::Record* record = marketWindow_.find(next);
+        if (record == nullptr) [[unlikely]] {
+            record = marketWindow_.load(*marketInput_, next);
+            if (record == nullptr) {
+                return false;
+            }
+        }
+        const Stamp stamp = record->stamp;
         if (type == ChartType::Indicator && !insideIndicatorWindow(stamp)) {
             return false;  // the record before it is repeated: nexttimeIndicator
         }
         marketPosition_ = next;
         newYear_ = false;
-        decodeMarket(bytes, decodedMarket_);
+        decodedRecord_ = &record->market;
         decodedStamp_ = stamp;
         decodedPosition_ = next;
         current_ = stamp;
-        copyMarket(*market_, decodedMarket_);
+        copyDecodedMarket(*market_, record->market);
         if (type == ChartType::Indicator) {
             offDate_ = true;  // as an alignment of no raw input leaves it
         }
@@ -435,8 +441,12 @@ class Runtime {
 
     // Files.
     std::optional<formats::RecordFile> marketInput_;
+    MarketWindow marketWindow_;  // its read window decoded, for the steps in place
     std::int64_t marketPosition_ = 0;
-    oprocedu_market decodedMarket_{};    // the market record last read from the file,
+    // The market record last read from the file: decoded here by a general path, or in the
+    // decoded window by a step in place.
+    oprocedu_market decodedMarket_{};
+    const oprocedu_market* decodedRecord_ = &decodedMarket_;
     std::int64_t decodedPosition_ = -1;  // at this position
     Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;

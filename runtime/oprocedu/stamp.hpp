@@ -26,6 +26,13 @@ class Stamp {
     }
     // From a length-prefixed field of capacity 12 (13 bytes), as records hold stamps.
     static Stamp fromField(const unsigned char* field) {
+        if (field[0] >= kLength) [[likely]] {  // whole, as a writer of the system makes it
+            std::uint64_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, field + 1, sizeof head);
+            std::memcpy(&tail, field + 9, sizeof tail);
+            return Stamp(head, tail | std::uint64_t{kLength} << 32);
+        }
         const unsigned length = field[0] < kLength ? field[0] : kLength;
         std::uint64_t head;
         std::uint32_t tail;

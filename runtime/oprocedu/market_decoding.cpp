@@ -1,0 +1,90 @@
+#include "runtime/oprocedu/market_decoding.hpp"
+
+#include <immintrin.h>
+
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/real6.hpp"
+#include "runtime/oprocedu/records.hpp"
+
+namespace oprocedu {
+
+namespace {
+
+using formats::QuoteRecord;
+
+// The four values lie back to back in the caller's record, as the file has them.
+static_assert(offsetof(oprocedu_market, high) == offsetof(oprocedu_market, last) + 8);
+static_assert(offsetof(oprocedu_market, low) == offsetof(oprocedu_market, last) + 16);
+static_assert(offsetof(oprocedu_market, volume) == offsetof(oprocedu_market, last) + 24);
+static_assert(QuoteRecord::kHigh == QuoteRecord::kLast + 6 && QuoteRecord::kVolume == QuoteRecord::kLast + 18);
+
+void decodeOne(const std::uint8_t* bytes, DecodedMarket& out) {
+    decodeMarket(bytes, out.market);
+    out.stamp = stampOfRecord(bytes);
+}
+
+// The values of one record: each Real6 on top of a 64-bit lane (as decodeReal6AfterTwo
+// loads it), then its exponent, sign and fraction moved to their places in the double, a
+// zero exponent making the whole double zero.
+[[gnu::target("avx2")]] inline void decodeValuesAvx2(const std::uint8_t* bytes, double* out) {
+    using namespace formats::real6_detail;
+    // Bytes 11..26 hold last and high, 23..38 low and volume (two bytes of the next record,
+    // which the caller guarantees are there); in each half, bytes 0..7 and 6..13 are the
+    // two words.
+    const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + QuoteRecord::kLast - 2));
+    const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + QuoteRecord::kLow - 2));
+    const __m256i both = _mm256_set_m128i(back, front);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 6, 7, 8, 9, 10, 11, 12, 13,
+                                            0, 1, 2, 3, 4, 5, 6, 7, 6, 7, 8, 9, 10, 11, 12, 13);
+    const __m256i words = _mm256_shuffle_epi8(both, spread);
+    const __m256i exponent = _mm256_and_si256(_mm256_srli_epi64(words, 16), _mm256_set1_epi64x(0xFF));
+    const __m256i sign = _mm256_and_si256(words, _mm256_set1_epi64x(static_cast<long long>(~kMagnitude)));
+    const __m256i fraction = _mm256_and_si256(_mm256_srli_epi64(words, 11),
+                                              _mm256_set1_epi64x(static_cast<long long>(kFraction << 13)));
+    const __m256i biased = _mm256_slli_epi64(
+        _mm256_add_epi64(exponent, _mm256_set1_epi64x(static_cast<long long>(kBiasDifference))), 52);
+    const __m256i bits = _mm256_or_si256(_mm256_or_si256(sign, biased), fraction);
+    const __m256i zero = _mm256_cmpeq_epi64(exponent, _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_andnot_si256(zero, bits));
+}
+
+using RunDecoder = void (*)(const std::uint8_t*, std::size_t, DecodedMarket*) noexcept;
+
+// Chosen on the first run decoded (no start-up code runs in a chartable's library).
+RunDecoder chosen = nullptr;
+
+}  // namespace
+
+bool hasAvx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept {
+    for (std::size_t i = 0; i < n; ++i, bytes += QuoteRecord::kSize) {
+        decodeOne(bytes, out[i]);
+    }
+}
+
+[[gnu::target("avx2")]] void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n,
+                                                 DecodedMarket* out) noexcept {
+    if (n == 0) {
+        return;
+    }
+    // The last record has no next one to read over into: it goes the portable way.
+    for (std::size_t i = 0; i + 1 < n; ++i, bytes += QuoteRecord::kSize) {
+        std::memcpy(out[i].market.timestamp, bytes + QuoteRecord::kTimestamp, sizeof out[i].market.timestamp);
+        decodeValuesAvx2(bytes, &out[i].market.last);
+        out[i].stamp = stampOfRecord(bytes);
+    }
+    decodeOne(bytes, out[n - 1]);
+}
+
+void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept {
+    if (chosen == nullptr) [[unlikely]] {
+        chosen = hasAvx2() ? decodeMarketRunAvx2 : decodeMarketRunPortable;
+    }
+    chosen(bytes, n, out);
+}
+
+}  // namespace oprocedu

@@ -1,0 +1,29 @@
+#pragma once
+// Market records decoded a run at a time: the values and the stamp of each, as a step hands
+// them to the chartable. One pass over many records lets the processor's vector unit decode
+// a record's four values at once, where a step decoding one record does them one by one.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/oprocedu/oprocedu.h"
+#include "runtime/oprocedu/stamp.hpp"
+
+namespace oprocedu {
+
+struct DecodedMarket {
+    oprocedu_market market;
+    Stamp stamp;
+};
+
+// Decodes n consecutive records (formats::QuoteRecord::kSize bytes each) into out, with the
+// fastest way this processor has. Every way gives the same bytes as decodeMarket().
+void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept;
+
+// The ways themselves, for tests: one for every x86-64 processor, one for those with AVX2
+// (only to be called when hasAvx2() says so).
+void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept;
+void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept;
+bool hasAvx2() noexcept;
+
+}  // namespace oprocedu

@@ -1,0 +1,42 @@
+#pragma once
+// The market records of the input's read window, decoded in one pass when a step first
+// reaches them. A step of an indicator or profit chartable then copies its record instead of
+// decoding four values and the stamp on the spot; the pass decodes a record's four values at
+// once (market_decoding.hpp), which a step doing one record cannot set up as cheaply.
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/formats/quote_record.hpp"
+#include "runtime/formats/record_file.hpp"
+#include "runtime/oprocedu/market_decoding.hpp"
+
+namespace oprocedu {
+
+class MarketWindow {
+  public:
+    using Record = DecodedMarket;
+
+    // Room for every record a read window can hold, allocated before the steps that use it
+    // (they must not allocate).
+    void reserve(std::size_t records) { records_.resize(records); }
+    // Forgets what was decoded: the input is another file now.
+    void clear() noexcept { count_ = 0; }
+
+    // Record k if it was decoded, else nullptr.
+    const Record* find(std::int64_t k) const noexcept {
+        const auto i = static_cast<std::uint64_t>(k - first_);
+        return i < count_ ? &records_[static_cast<std::size_t>(i)] : nullptr;
+    }
+    // Decodes record k and those after it in the file's read window (as many as there is
+    // room for) and returns record k; nullptr if the window does not hold it.
+    // Out of line: the steps that call it now and then save no registers for it.
+    [[gnu::noinline]] const Record* load(const formats::RecordFile& file, std::int64_t k) noexcept;
+
+  private:
+    std::vector<Record> records_;
+    std::int64_t first_ = 0;
+    std::uint64_t count_ = 0;
+};
+
+}  // namespace oprocedu
