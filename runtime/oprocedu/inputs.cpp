@@ -1,8 +1,12 @@
 // The input opens and reads: raw data files, the market file, earlier indicator files.
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/formats/indicator_record.hpp"
 #include "runtime/formats/names.hpp"
 #include "runtime/formats/quote_record.hpp"
+#include "runtime/oprocedu/market_decoding.hpp"
 #include "runtime/oprocedu/records.hpp"
 #include "runtime/oprocedu/runtime.hpp"
 
@@ -88,8 +92,11 @@ Outcome Runtime::openrawstockfile(int n, std::string_view name) {
 
 Outcome Runtime::openRaw(int n, std::string_view name) {
     Input& input = raws_[static_cast<std::size_t>(n - 1)];
+    // What the last read copied may lie in this input's run, which goes now.
+    lastRawCopied_ = nullptr;
     input = Input{};
     input.name = std::string(name);
+    input.run.resize(RecordFile::windowRecords(formats::QuoteRecord::kSize));
     // A missing year is skipped: the run's year moves on to the first year that has data.
     const int endYear = numberAt(endYear_, 0, 4);
     for (;;) {
@@ -150,6 +157,29 @@ Outcome Runtime::readindicatorfileInFull(int n) {
     }
     decodeIndicator(*bytes, *indicator_);
     return std::nullopt;
+}
+
+bool Runtime::Input::loadRun(int tolerance) noexcept {
+    const std::uint8_t* bytes = nullptr;
+    const std::uint64_t n = std::min<std::uint64_t>(
+        static_cast<std::uint64_t>(file->cachedRun(position, bytes)), run.size());
+    if (n == 0 || file->recordSize() != formats::QuoteRecord::kSize) {
+        return false;
+    }
+    decodeMarketRun(bytes, n, {&run[0].record, &run[0].stamp, sizeof(Decoded)});
+    for (std::size_t i = 0; i < n; ++i, bytes += formats::QuoteRecord::kSize) {
+        Decoded& entry = run[i];
+        std::memcpy(entry.values.data(), bytes + formats::QuoteRecord::kLast, entry.values.size());
+        if (sound(entry.stamp)) [[likely]] {
+            entry.position = position + static_cast<std::int64_t>(i);
+            entry.window = MatchWindow::of(entry.stamp, tolerance);
+        } else {
+            entry.position = -1;
+        }
+    }
+    runFirst = position;
+    runCount = n;
+    return true;
 }
 
 bool Runtime::Input::isPlaceholder(const Stamp& stamp) {

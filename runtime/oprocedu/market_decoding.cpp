@@ -18,9 +18,17 @@ static_assert(offsetof(oprocedu_market, low) == offsetof(oprocedu_market, last) 
 static_assert(offsetof(oprocedu_market, volume) == offsetof(oprocedu_market, last) + 24);
 static_assert(QuoteRecord::kHigh == QuoteRecord::kLast + 6 && QuoteRecord::kVolume == QuoteRecord::kLast + 18);
 
-void decodeOne(const std::uint8_t* bytes, DecodedMarket& out) {
-    decodeMarket(bytes, out.market);
-    out.stamp = stampOfRecord(bytes);
+// Record i of a run.
+oprocedu_market& marketAt(const DecodedRun& out, std::size_t i) {
+    return *reinterpret_cast<oprocedu_market*>(reinterpret_cast<char*>(out.market) + i * out.stride);
+}
+Stamp& stampAt(const DecodedRun& out, std::size_t i) {
+    return *reinterpret_cast<Stamp*>(reinterpret_cast<char*>(out.stamp) + i * out.stride);
+}
+
+void decodeOne(const std::uint8_t* bytes, const DecodedRun& out, std::size_t i) {
+    decodeMarket(bytes, marketAt(out, i));
+    stampAt(out, i) = stampOfRecord(bytes);
 }
 
 // The values of one record: each Real6 on top of a 64-bit lane (as decodeReal6AfterTwo
@@ -48,7 +56,7 @@ void decodeOne(const std::uint8_t* bytes, DecodedMarket& out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_andnot_si256(zero, bits));
 }
 
-using RunDecoder = void (*)(const std::uint8_t*, std::size_t, DecodedMarket*) noexcept;
+using RunDecoder = void (*)(const std::uint8_t*, std::size_t, DecodedRun) noexcept;
 
 // Chosen on the first run decoded (no start-up code runs in a chartable's library).
 RunDecoder chosen = nullptr;
@@ -60,27 +68,28 @@ bool hasAvx2() noexcept {
     return __builtin_cpu_supports("avx2");
 }
 
-void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept {
+void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept {
     for (std::size_t i = 0; i < n; ++i, bytes += QuoteRecord::kSize) {
-        decodeOne(bytes, out[i]);
+        decodeOne(bytes, out, i);
     }
 }
 
 [[gnu::target("avx2")]] void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n,
-                                                 DecodedMarket* out) noexcept {
+                                                 DecodedRun out) noexcept {
     if (n == 0) {
         return;
     }
     // The last record has no next one to read over into: it goes the portable way.
     for (std::size_t i = 0; i + 1 < n; ++i, bytes += QuoteRecord::kSize) {
-        std::memcpy(out[i].market.timestamp, bytes + QuoteRecord::kTimestamp, sizeof out[i].market.timestamp);
-        decodeValuesAvx2(bytes, &out[i].market.last);
-        out[i].stamp = stampOfRecord(bytes);
+        oprocedu_market& market = marketAt(out, i);
+        std::memcpy(market.timestamp, bytes + QuoteRecord::kTimestamp, sizeof market.timestamp);
+        decodeValuesAvx2(bytes, &market.last);
+        stampAt(out, i) = stampOfRecord(bytes);
     }
-    decodeOne(bytes, out[n - 1]);
+    decodeOne(bytes, out, n - 1);
 }
 
-void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept {
+void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept {
     if (chosen == nullptr) [[unlikely]] {
         chosen = hasAvx2() ? decodeMarketRunAvx2 : decodeMarketRunPortable;
     }

@@ -16,14 +16,28 @@ struct DecodedMarket {
     Stamp stamp;
 };
 
+// Where a run's records go: the first record and the first stamp, and how far apart in
+// bytes the records (and the stamps) of the run lie, so that they can be members of the
+// caller's own structures.
+struct DecodedRun {
+    oprocedu_market* market;
+    Stamp* stamp;
+    std::size_t stride;
+
+    static DecodedRun of(DecodedMarket* out) {
+        return {&out->market, &out->stamp, sizeof(DecodedMarket)};
+    }
+};
+
 // Decodes n consecutive records (formats::QuoteRecord::kSize bytes each) into out, with the
-// fastest way this processor has. Every way gives the same bytes as decodeMarket().
-void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept;
+// fastest way this processor has. Every way gives the same bytes as decodeMarket() and
+// stampOfRecord().
+void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept;
 
 // The ways themselves, for tests: one for every x86-64 processor, one for those with AVX2
 // (only to be called when hasAvx2() says so).
-void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept;
-void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n, DecodedMarket* out) noexcept;
+void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept;
+void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept;
 bool hasAvx2() noexcept;
 
 }  // namespace oprocedu

@@ -66,13 +66,13 @@ TEST(MarketDecoding, EveryWayDecodesARunAsRecordByRecord) {
         const auto bytes = messyRecords(n);
         const auto want = oneByOne(bytes, n);
         std::vector<DecodedMarket> got(n);
-        decodeMarketRunPortable(bytes.data(), n, got.data());
+        decodeMarketRunPortable(bytes.data(), n, DecodedRun::of(got.data()));
         expectSame(got, want);
-        decodeMarketRun(bytes.data(), n, got.data());
+        decodeMarketRun(bytes.data(), n, DecodedRun::of(got.data()));
         expectSame(got, want);
         if (hasAvx2()) {
             std::vector<DecodedMarket> wide(n);
-            decodeMarketRunAvx2(bytes.data(), n, wide.data());
+            decodeMarketRunAvx2(bytes.data(), n, DecodedRun::of(wide.data()));
             expectSame(wide, want);
         }
     }

@@ -13,7 +13,7 @@ const MarketWindow::Record* MarketWindow::load(const formats::RecordFile& file,
     if (n == 0 || file.recordSize() != formats::QuoteRecord::kSize) {
         return nullptr;
     }
-    decodeMarketRun(bytes, n, records_.data());
+    decodeMarketRun(bytes, n, DecodedRun::of(records_.data()));
     first_ = k;
     count_ = n;
     return records_.data();

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/formats/chart_list_record.hpp"
 #include "runtime/formats/level_settings.hpp"
@@ -254,6 +255,12 @@ class Runtime {
         };
         std::array<Decoded, 2> decoded{};
         int nextSlot = 0;
+        // Raw inputs: the records of the read window from the walk's position on, decoded in
+        // one pass when the walk first reaches them (loadRun). Entries with a position of -1
+        // (a stamp that is not sound) do not count: decode() deals with those records.
+        std::vector<Decoded> run;
+        std::int64_t runFirst = 0;
+        std::uint64_t runCount = 0;
         bool isOpen() const { return file.has_value(); }
         // The record at position, decoded: from the last two if it is one of them (the
         // alignment's usual case, inline), else from the file. The input must be open.
@@ -271,26 +278,33 @@ class Runtime {
             if (const Decoded* hit = cached()) {
                 return hit;
             }
-            if (const std::uint8_t* bytes = file->cachedView(position)) {
-                const Stamp stamp = stampOfRecord(bytes);
-                if (sound(stamp)) [[likely]] {
-                    Decoded& slot = decoded[static_cast<std::size_t>(nextSlot)];
-                    nextSlot ^= 1;
-                    slot.fill(bytes);
-                    slot.stamp = stamp;
-                    slot.position = position;
-                    slot.window = MatchWindow::of(stamp, tolerance);
-                    return &slot;
-                }
+            if (!inRunRange() && loadRun(tolerance)) [[likely]] {
+                return inRun();
             }
             return nullptr;
         }
-        // The record at position if it is one of the last two decoded, else nullptr.
+        // The record at position if it was decoded already (in the run, or one of the last
+        // two decode() made), else nullptr.
         const Decoded* cached() const {
+            if (const Decoded* hit = inRun()) [[likely]] {
+                return hit;
+            }
             return decoded[0].position == position   ? &decoded[0]
                    : decoded[1].position == position ? &decoded[1]
                                                      : nullptr;
         }
+        bool inRunRange() const {
+            return static_cast<std::uint64_t>(position - runFirst) < runCount;
+        }
+        const Decoded* inRun() const {
+            const auto i = static_cast<std::uint64_t>(position - runFirst);
+            return i < runCount && run[static_cast<std::size_t>(i)].position == position
+                       ? &run[static_cast<std::size_t>(i)]
+                       : nullptr;
+        }
+        // Decodes the run from position on: false when the read window does not hold the
+        // record at position. Out of line, so the steps save no registers for it.
+        [[gnu::noinline]] bool loadRun(int tolerance) noexcept;
         std::expected<const Decoded*, formats::FileError> decode(int tolerance,
                                                                  const Warnings& warn);
         // A raw record's stamp as a writer of the system makes it: twelve digits of the file's
