@@ -172,7 +172,7 @@ bool Runtime::Input::loadRun(int tolerance) noexcept {
         std::memcpy(entry.values.data(), bytes + formats::QuoteRecord::kLast, entry.values.size());
         if (sound(entry.stamp)) [[likely]] {
             entry.position = position + static_cast<std::int64_t>(i);
-            entry.window = MatchWindow::of(entry.stamp, tolerance);
+            entry.window = MatchWindow::ofDigits(entry.stamp, tolerance);  // sound: digits
         } else {
             entry.position = -1;
         }

@@ -41,8 +41,10 @@ inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
     to.volume = from.volume;
 }
 
-// A whole-record copy in a few wide moves, for a record decoded well before (a decoded
-// window's): right after decodeMarket its wide loads would wait for the narrow stores.
+// A whole-record copy in a few wide moves, for a record decoded well before (in a decoded
+// run, as the steps take them): right after decodeMarket its wide loads would wait for the
+// narrow stores, which costs a few cycles once in a while where a record just decoded is
+// copied.
 inline void copyDecodedMarket(oprocedu_market& to, const oprocedu_market& from) {
     std::memcpy(&to, &from, sizeof to);
 }

@@ -87,7 +87,7 @@ class Runtime {
         if (!noRawData_ && !firstRawRead_ && n >= 1 && n <= kRawInputs) {
             const Input& input = raws_[static_cast<std::size_t>(n - 1)];
             if (const Input::Decoded* record = input.isOpen() ? input.cached() : nullptr) {
-                copyMarket(*market_, record->record);
+                copyDecodedMarket(*market_, record->record);
                 lastRawCopied_ = record;
                 latestRawDate_ = record->stamp.dateKey();
                 return true;
@@ -222,6 +222,12 @@ class Runtime {
         std::uint32_t lo = 0, hi = 0;
         static MatchWindow of(const Stamp& record, int tolerance) {
             const int minutes = minutesOf(record);
+            return {record.dateKey(), timeKeyOf(minutes - tolerance),
+                    timeKeyOf(minutes + tolerance)};
+        }
+        // The same for a stamp of twelve digits.
+        static MatchWindow ofDigits(const Stamp& record, int tolerance) {
+            const int minutes = minutesOfDigits(record);
             return {record.dateKey(), timeKeyOf(minutes - tolerance),
                     timeKeyOf(minutes + tolerance)};
         }

@@ -148,6 +148,13 @@ inline int minutesOf(const Stamp& stamp) {
     return digits(key >> 16) * 60 + digits(key & 0xFFFF);
 }
 
+// The same for a stamp of twelve digits (Stamp::completeDigits), with no checks to make.
+inline int minutesOfDigits(const Stamp& stamp) {
+    const std::uint32_t key = stamp.timeKey() - 0x30303030;
+    return static_cast<int>(((key >> 24) * 10 + (key >> 16 & 0xFF)) * 60 +
+                            (key >> 8 & 0xFF) * 10 + (key & 0xFF));
+}
+
 // The last year a stamp can hold.
 inline constexpr int kLastYear = 9999;
 

@@ -88,5 +88,16 @@ TEST(StampTest, PartsAndTextOrder) {
     EXPECT_EQ(numberAt("05", 0, 2), 5);
 }
 
+TEST(StampTest, MinutesOfDigitsAgreesWithTheCheckedReading) {
+    for (const char* text : {"202401020000", "202401020935", "202401021600", "202401020975",
+                             "202401029999", "202401022400"}) {
+        SCOPED_TRACE(text);
+        const Stamp stamp(text);
+        ASSERT_TRUE(stamp.completeDigits());
+        EXPECT_EQ(minutesOfDigits(stamp), minutesOf(stamp));
+    }
+    EXPECT_EQ(minutesOfDigits(Stamp("202401020975")), 9 * 60 + 75);
+}
+
 }  // namespace
 }  // namespace oprocedu

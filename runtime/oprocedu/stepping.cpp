@@ -242,7 +242,7 @@ bool Runtime::marketStepInPlace() noexcept {
     latestRawDate_ = latest;
     dateDiffers_ = differs;
     offDate_ = false;
-    copyMarket(*market_, lastRead->record);
+    copyDecodedMarket(*market_, lastRead->record);
     lastRawCopied_ = lastRead;
     return true;
 }
