@@ -79,6 +79,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         pendingCount_ = std::exchange(other.pendingCount_, 0);
         oldBytes_ = std::exchange(other.oldBytes_, 0);
         rewritePath_ = std::exchange(other.rewritePath_, {});
+        noteAppendSpace();
+        other.noteAppendSpace();
     }
     return *this;
 }
@@ -257,6 +259,7 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
     if (k == count_) {
         ++count_;
     }
+    noteAppendSpace();
     return {};
 }
 
@@ -271,6 +274,7 @@ std::expected<void, FileError> RecordFile::truncate(std::int64_t n) {
     oldBytes_ = 0;
     count_ = n;
     windowCount_ = std::min(windowCount_, std::max<std::int64_t>(0, n - windowFirst_));
+    noteAppendSpace();
     return {};
 }
 
@@ -314,7 +318,18 @@ std::expected<void, FileError> RecordFile::writePending() {
     const off_t offset = static_cast<off_t>(pendingFirst_) * static_cast<off_t>(recordSize_);
     auto ok = writeAll(fd_, pending_.data(), pendingBytes(), offset, path_);
     pendingCount_ = 0;
+    noteAppendSpace();
     return ok;
+}
+
+void RecordFile::noteAppendSpace() {
+    if (fd_ >= 0 && pendingCount_ > 0 && pendingFirst_ + pendingCount_ == count_) {
+        appendAt_ = pending_.data() + pendingBytes();
+        appendEnd_ = pending_.data() + kBufferBytes / recordSize_ * recordSize_;
+    } else {
+        appendAt_ = nullptr;
+        appendEnd_ = nullptr;
+    }
 }
 
 std::expected<void, FileError> RecordFile::close() {
@@ -323,6 +338,7 @@ std::expected<void, FileError> RecordFile::close() {
     }
     auto flushed = flush();
     const int rc = ::close(std::exchange(fd_, -1));
+    noteAppendSpace();
     if (!flushed) {
         return flushed;
     }

@@ -20,9 +20,12 @@
 #include <cstdint>
 #include <cstring>
 #include <expected>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/formats/file_error.hpp"
@@ -111,11 +114,9 @@ class RecordFile {
     std::expected<void, FileError> write(std::int64_t k, std::span<const std::uint8_t> in) {
         // An append to the gathered writes, the usual case, needs no call out of line; the
         // window cannot hold record count(), so it needs no update either.
-        if (fd_ >= 0 && k == count_ && pendingCount_ > 0 && k == pendingFirst_ + pendingCount_ &&
-            pendingBytes() + recordSize_ <= kBufferBytes) [[likely]] {
-            std::memcpy(pending_.data() + pendingBytes(), in.data(), recordSize_);
-            ++pendingCount_;
-            ++count_;
+        if (k == count_ && appendAt_ < appendEnd_) [[likely]] {
+            std::memcpy(appendAt_, in.data(), recordSize_);
+            appendInPlace();
             return {};
         }
         return writeUncached(k, in);
@@ -124,14 +125,9 @@ class RecordFile {
     // bytes of record count() go if it can join the gathered writes as it is, else nullptr
     // (then write() it). After writing recordSize bytes there, appendInPlace() adds the
     // record; without that call the bytes count for nothing.
-    std::uint8_t* appendSpace() {
-        if (fd_ >= 0 && pendingCount_ > 0 && pendingFirst_ + pendingCount_ == count_ &&
-            pendingBytes() + recordSize_ <= kBufferBytes) [[likely]] {
-            return pending_.data() + pendingBytes();
-        }
-        return nullptr;
-    }
+    std::uint8_t* appendSpace() const { return appendAt_ < appendEnd_ ? appendAt_ : nullptr; }
     void appendInPlace() {
+        appendAt_ += recordSize_;
         ++pendingCount_;
         ++count_;
     }
@@ -149,6 +145,24 @@ class RecordFile {
   private:
     // The size of the read window and the most that writes gather before they go to disk.
     static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+    // Bytes that are always written before they are read: a new buffer is not cleared first.
+    template <typename T>
+    struct Uncleared : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = Uncleared<U>;
+        };
+        template <typename U>
+        void construct(U* place) noexcept {
+            ::new (static_cast<void*>(place)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* place, Args&&... args) {
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Buffer = std::vector<std::uint8_t, Uncleared<std::uint8_t>>;
 
     RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count);
     static std::expected<RecordFile, FileError> openForWriting(const std::string& path,
@@ -169,7 +183,7 @@ class RecordFile {
     std::int64_t count_ = 0;
 
     // Records [windowFirst_, windowFirst_ + windowCount_) as they stand in the file.
-    std::vector<std::uint8_t> window_;
+    Buffer window_;
     std::int64_t windowFirst_ = 0;
     std::int64_t windowCount_ = 0;
 
@@ -179,9 +193,16 @@ class RecordFile {
     std::size_t pendingBytes() const {
         return static_cast<std::size_t>(pendingCount_) * recordSize_;
     }
-    std::vector<std::uint8_t> pending_;
+    Buffer pending_;
     std::int64_t pendingFirst_ = 0;
     std::int64_t pendingCount_ = 0;
+    // Where the next append goes in pending_ and the end of the room for whole records,
+    // while an append can join the gathered writes (the file open, the gathered records at
+    // its end); both nullptr otherwise. Kept by noteAppendSpace() after every change of the
+    // above out of line, so that an append checks one pair of pointers.
+    std::uint8_t* appendAt_ = nullptr;
+    std::uint8_t* appendEnd_ = nullptr;
+    void noteAppendSpace();
 
     // The size of the old file a rewrite() writes over, until its bytes past the records
     // written are cut; 0 when there are none.

@@ -140,6 +140,70 @@ TEST_F(RecordFileTest, AppendingInPlaceAcrossBuffersAndSpaceLeftUnused) {
     }
 }
 
+// Appends in place mixed with everything else that changes what is gathered: writes behind
+// the end, reads that put the gathered records on disk, a truncate, a move, a flush. A size
+// that 64 KiB is no multiple of, so that the room in a buffer ends short of its end.
+TEST_F(RecordFileTest, AppendingInPlaceBetweenOtherChangesKeepsEveryRecord) {
+    constexpr std::size_t kSize = 7;
+    const auto bytesOf = [](int k) {
+        std::array<std::uint8_t, kSize> bytes{};
+        for (std::size_t i = 0; i < kSize; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(k * 31 + static_cast<int>(i));
+        }
+        return bytes;
+    };
+    std::vector<std::array<std::uint8_t, kSize>> model;
+    auto file = RecordFile::create(path, kSize);
+    ASSERT_TRUE(file);
+    const auto append = [&](RecordFile& f, int k) {
+        const auto bytes = bytesOf(k);
+        if (std::uint8_t* space = f.appendSpace()) {
+            std::memcpy(space, bytes.data(), kSize);
+            f.appendInPlace();
+        } else {
+            ASSERT_TRUE(f.append(bytes));
+        }
+        model.push_back(bytes);
+    };
+    std::array<std::uint8_t, kSize> got{};
+    for (int k = 0; k < 30000; ++k) {
+        append(*file, k);
+        if (k % 4999 == 4998) {  // a write behind the end, then appends again
+            const auto bytes = bytesOf(-k);
+            ASSERT_TRUE(file->write(k / 2, bytes));
+            model[static_cast<std::size_t>(k / 2)] = bytes;
+        }
+        if (k % 7001 == 7000) {  // a read away from the end puts the gathered records on disk
+            ASSERT_TRUE(file->read(3, got));
+            EXPECT_EQ(got, model[3]);
+        }
+        if (k == 12000) {
+            ASSERT_TRUE(file->truncate(11000));
+            model.resize(11000);
+        }
+        if (k == 20000) {
+            RecordFile moved = std::move(*file);
+            EXPECT_EQ(file->appendSpace(), nullptr);  // the file moved from takes no appends
+            append(moved, -1);
+            *file = std::move(moved);
+        }
+        if (k == 25000) {
+            ASSERT_TRUE(file->flush());
+        }
+    }
+    ASSERT_EQ(file->count(), static_cast<std::int64_t>(model.size()));
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(file->appendSpace(), nullptr);
+
+    auto reopened = RecordFile::open(path, kSize, RecordFile::Mode::ReadOnly);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->count(), static_cast<std::int64_t>(model.size()));
+    for (std::size_t k = 0; k < model.size(); ++k) {
+        ASSERT_TRUE(reopened->read(static_cast<std::int64_t>(k), got));
+        ASSERT_EQ(got, model[k]) << k;
+    }
+}
+
 TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
     auto file = RecordFile::create(path, 4);
     for (int k = 0; k < 10; ++k) {

@@ -2,6 +2,8 @@
 // The caller's records (oprocedu_market, oprocedu_indicator) to and from the file records of
 // runtime/formats. All inline: every step of a run converts records.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <expected>
@@ -41,12 +43,21 @@ inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
     to.volume = from.volume;
 }
 
-// A whole-record copy in a few wide moves, for a record decoded well before (in a decoded
+// A whole-record copy in three 16-byte moves, for a record decoded well before (in a decoded
 // run, as the steps take them): right after decodeMarket its wide loads would wait for the
 // narrow stores, which costs a few cycles once in a while where a record just decoded is
-// copied.
+// copied. The moves are spelled out: left to itself, the compiler makes some of these copies
+// a string move (rep movs), which takes tens of cycles to start.
 inline void copyDecodedMarket(oprocedu_market& to, const oprocedu_market& from) {
-    std::memcpy(&to, &from, sizeof to);
+    static_assert(sizeof to == 48);
+    const auto* source = reinterpret_cast<const __m128i*>(&from);
+    auto* target = reinterpret_cast<__m128i*>(&to);
+    const __m128i a = _mm_loadu_si128(source);
+    const __m128i b = _mm_loadu_si128(source + 1);
+    const __m128i c = _mm_loadu_si128(source + 2);
+    _mm_storeu_si128(target, a);
+    _mm_storeu_si128(target + 1, b);
+    _mm_storeu_si128(target + 2, c);
 }
 
 // bytes: formats::QuoteRecord::kSize of them.
