@@ -25,7 +25,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "runtime/formats/file_error.hpp"
@@ -153,13 +152,10 @@ class RecordFile {
         struct rebind {
             using other = Uncleared<U>;
         };
+        // Only a construction with no value is left as it is; one with a value is the usual.
         template <typename U>
         void construct(U* place) noexcept {
             ::new (static_cast<void*>(place)) U;
-        }
-        template <typename U, typename... Args>
-        void construct(U* place, Args&&... args) {
-            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
         }
     };
     using Buffer = std::vector<std::uint8_t, Uncleared<std::uint8_t>>;

@@ -221,13 +221,13 @@ class Runtime {
         std::uint64_t date = 0;
         std::uint32_t lo = 0, hi = 0;
         static MatchWindow of(const Stamp& record, int tolerance) {
-            const int minutes = minutesOf(record);
-            return {record.dateKey(), timeKeyOf(minutes - tolerance),
-                    timeKeyOf(minutes + tolerance)};
+            return around(record, minutesOf(record), tolerance);
         }
         // The same for a stamp of twelve digits.
         static MatchWindow ofDigits(const Stamp& record, int tolerance) {
-            const int minutes = minutesOfDigits(record);
+            return around(record, minutesOfDigits(record), tolerance);
+        }
+        static MatchWindow around(const Stamp& record, int minutes, int tolerance) {
             return {record.dateKey(), timeKeyOf(minutes - tolerance),
                     timeKeyOf(minutes + tolerance)};
         }
