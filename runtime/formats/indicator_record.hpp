@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <span>
 
@@ -31,6 +32,17 @@ struct IndicatorRecord {
     std::expected<void, Real6Error> encodeTo(std::uint8_t* out) const {
         out[6] = color;
         return encodeReal6(data, out);
+    }
+    // The same, where the byte after the record may be written over too (the record is
+    // followed by space that its writer fills later or never writes out): one 8-byte store
+    // for the usual value, which costs less than three narrow ones.
+    std::expected<void, Real6Error> encodeWithSlackTo(std::uint8_t* out) const {
+        if (std::uint64_t image; encodeReal6Usual(data, image)) [[likely]] {
+            image |= std::uint64_t{color} << 48;
+            std::memcpy(out, &image, sizeof image);
+            return {};
+        }
+        return encodeTo(out);
     }
 
     friend bool operator==(const IndicatorRecord&, const IndicatorRecord&) = default;

@@ -105,17 +105,28 @@ inline double decodeReal6(const Real6& bytes) {
 // Adding half of the last kept place to the magnitude's bits rounds the fraction, and a carry
 // out of it runs on into the exponent by itself; one test then tells the usual value (a
 // Real6 exponent 1..255 after rounding) from the rare ones.
-inline std::expected<void, Real6Error> encodeReal6(double value, std::uint8_t* out) {
+//
+// encodeReal6Usual does the usual values alone: true, and the six bytes as the low 48 bits of
+// image (the rest zero), for a Real6 exponent 1..255 after rounding; false for the rest.
+inline bool encodeReal6Usual(double value, std::uint64_t& image) {
     using namespace real6_detail;
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const std::uint64_t rounded = ((bits & kMagnitude) + (std::uint64_t{1} << 12)) >> 13;
     const std::uint64_t e = (rounded >> 39) - kBiasDifference;  // wraps below 0
-    if (e - 1 < 255) [[likely]] {
-        // Little-endian image: exponent byte, then the fraction with the sign on top.
-        store(e | (rounded & kFraction) << 8 | (bits >> 63) << 47, out);
+    // Little-endian image: exponent byte, then the fraction with the sign on top.
+    image = e | (rounded & kFraction) << 8 | (bits >> 63) << 47;
+    return e - 1 < 255;
+}
+
+inline std::expected<void, Real6Error> encodeReal6(double value, std::uint8_t* out) {
+    using namespace real6_detail;
+    if (std::uint64_t image; encodeReal6Usual(value, image)) [[likely]] {
+        store(image, out);
         return {};
     }
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
     return encodeRare(bits, out);
 }
 

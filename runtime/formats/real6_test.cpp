@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+#include "runtime/formats/indicator_record.hpp"
+
 namespace formats {
 namespace {
 
@@ -163,6 +165,16 @@ TEST(Real6, WordWiseConversionsAgreeWithTheDefinitionOnAnyBits) {
         double x;
         std::memcpy(&x, &bits, sizeof x);
         EXPECT_EQ(encodeReal6(x), encodeByDefinition(x)) << std::hexfloat << x;
+        // An indicator record written with one word: the same seven bytes, or the same error.
+        const IndicatorRecord record{x, static_cast<std::uint8_t>(i)};
+        std::array<std::uint8_t, 8> wide;
+        wide.fill(0xEE);
+        const auto narrow = record.encode();
+        ASSERT_EQ(record.encodeWithSlackTo(wide.data()).has_value(), narrow.has_value());
+        if (narrow) {
+            ASSERT_TRUE(std::equal(narrow->begin(), narrow->end(), wide.begin()))
+                << std::hexfloat << x;
+        }
 
         Real6 bytes;
         const std::uint64_t image = random();

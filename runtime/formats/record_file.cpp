@@ -246,7 +246,7 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
     }
     const std::size_t at = static_cast<std::size_t>(k - pendingFirst_) * recordSize_;
     if (pending_.empty()) {
-        pending_.resize(std::max(kBufferBytes, recordSize_));
+        pending_.resize(std::max(kBufferBytes, recordSize_) + kAppendSlack);
     }
     std::memcpy(pending_.data() + at, in.data(), recordSize_);
     if (at == pendingBytes()) {

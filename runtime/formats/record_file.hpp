@@ -123,7 +123,10 @@ class RecordFile {
     // Appending in place, for callers that encode each record as they write it: where the
     // bytes of record count() go if it can join the gathered writes as it is, else nullptr
     // (then write() it). After writing recordSize bytes there, appendInPlace() adds the
-    // record; without that call the bytes count for nothing.
+    // record; without that call the bytes count for nothing. Another kAppendSlack bytes past
+    // the record may be written over as well: they belong to no record written yet, so an
+    // encoder may store whole words.
+    static constexpr std::size_t kAppendSlack = 8;
     std::uint8_t* appendSpace() const { return appendAt_ < appendEnd_ ? appendAt_ : nullptr; }
     void appendInPlace() {
         appendAt_ += recordSize_;

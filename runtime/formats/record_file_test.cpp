@@ -158,7 +158,9 @@ TEST_F(RecordFileTest, AppendingInPlaceBetweenOtherChangesKeepsEveryRecord) {
     const auto append = [&](RecordFile& f, int k) {
         const auto bytes = bytesOf(k);
         if (std::uint8_t* space = f.appendSpace()) {
+            // Encoders may store whole words past the record: none of it reaches the file.
             std::memcpy(space, bytes.data(), kSize);
+            std::memset(space + kSize, 0xEE, RecordFile::kAppendSlack);
             f.appendInPlace();
         } else {
             ASSERT_TRUE(f.append(bytes));

@@ -87,7 +87,7 @@ class Runtime {
         if (!noRawData_ && !firstRawRead_ && n >= 1 && n <= kRawInputs) {
             const Input& input = raws_[static_cast<std::size_t>(n - 1)];
             if (const Input::Decoded* record = input.isOpen() ? input.cached() : nullptr) {
-                copyDecodedMarket(*market_, record->record);
+                copyDecodedMarketIfChanged(*market_, record->record);
                 lastRawCopied_ = record;
                 latestRawDate_ = record->stamp.dateKey();
                 return true;
@@ -99,7 +99,7 @@ class Runtime {
         // Every step reads its market record twice (the clock, then the chartable): the
         // second read is a copy of the first.
         if (marketInput_ && marketPosition_ == decodedPosition_) [[likely]] {
-            copyDecodedMarket(*market_, *decodedRecord_);
+            copyDecodedMarketIfChanged(*market_, *decodedRecord_);
             return true;
         }
         return false;
@@ -128,7 +128,7 @@ class Runtime {
         switch (chartType()) {
             case ChartType::Indicator:
             case ChartType::Profit:
-                if (!encodeIndicator(*indicator_, out)) [[unlikely]] {
+                if (!encodeIndicatorAppended(*indicator_, out)) [[unlikely]] {
                     return false;  // written again, and reported, by writechartdatafileInFull
                 }
                 output_->appendInPlace();
