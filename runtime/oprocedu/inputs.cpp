@@ -128,18 +128,18 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
         if (!bytes) {
             return runError(bytes.error(), kReadError);
         }
-        decodeMarket(*bytes, decodedMarket_);
-        decodedRecord_ = &decodedMarket_;
+        decodeMarket(*bytes, decodedMarket_.market);
         const Stamp stamp = stampOfRecord(*bytes);
-        decodedStamp_ = stamp;
+        decodedMarket_.stamp = stamp;
+        decodedRecord_ = &decodedMarket_;
         if (clock == MarketClock::Follows) {
-            current_ = stamp;  // from the stamp in hand, not from decodedStamp_ just stored
+            current_ = stamp;  // from the stamp in hand, not from the copy just stored
         }
         decodedPosition_ = position;
     } else if (clock == MarketClock::Follows) {
-        current_ = decodedStamp_;
+        current_ = decodedRecord_->stamp;
     }
-    copyMarket(*market_, *decodedRecord_);
+    copyMarket(*market_, decodedRecord_->market);
     return std::nullopt;
 }
 

@@ -99,7 +99,7 @@ class Runtime {
         // Every step reads its market record twice (the clock, then the chartable): the
         // second read is a copy of the first.
         if (marketInput_ && marketPosition_ == decodedPosition_) [[likely]] {
-            copyDecodedMarketIfChanged(*market_, *decodedRecord_);
+            copyDecodedMarketIfChanged(*market_, decodedRecord_->market);
             return true;
         }
         return false;
@@ -177,8 +177,7 @@ class Runtime {
         }
         marketPosition_ = next;
         newYear_ = false;
-        decodedRecord_ = &record->market;
-        decodedStamp_ = stamp;
+        decodedRecord_ = record;
         decodedPosition_ = next;
         current_ = stamp;
         copyDecodedMarket(*market_, record->market);
@@ -463,12 +462,11 @@ class Runtime {
     std::optional<formats::RecordFile> marketInput_;
     MarketWindow marketWindow_;  // its read window decoded, for the steps in place
     std::int64_t marketPosition_ = 0;
-    // The market record last read from the file: decoded here by a general path, or in the
-    // decoded window by a step in place.
-    oprocedu_market decodedMarket_{};
-    const oprocedu_market* decodedRecord_ = &decodedMarket_;
+    // The market record last read from the file, with its stamp: decoded here by a general
+    // path, or in the decoded window by a step in place.
+    DecodedMarket decodedMarket_{};
+    const DecodedMarket* decodedRecord_ = &decodedMarket_;
     std::int64_t decodedPosition_ = -1;  // at this position
-    Stamp decodedStamp_;                 // and its stamp
     std::array<Input, kIndicatorInputs> indicators_;
     std::array<Input, kRawInputs> raws_;
     // Whether any raw input is open, so steps skip the alignment of none; and which raw and
