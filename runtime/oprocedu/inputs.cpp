@@ -27,6 +27,7 @@ Halt noSuchInput(std::string_view what, int n) {
 }  // namespace
 
 Outcome Runtime::openmarketfile() {
+    forgetSteps();
     if (chartType() == ChartType::Market) {
         return failure(std::string(msg::kMarketOpensMarket));
     }
@@ -45,6 +46,7 @@ Outcome Runtime::openmarketfile() {
 }
 
 Outcome Runtime::openindicatorfile(int n, std::string_view name) {
+    forgetSteps();
     if (chartType() == ChartType::Market) {
         return failure(std::string(msg::kMarketOpensIndicator));
     }
@@ -81,6 +83,7 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
 }
 
 Outcome Runtime::openrawstockfile(int n, std::string_view name) {
+    forgetSteps();
     if (chartType() == ChartType::Profit) {
         return failure(std::string(msg::kProfitOpensRaw));
     }
@@ -118,6 +121,7 @@ Outcome Runtime::openRaw(int n, std::string_view name) {
 }
 
 Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
+    forgetSteps();
     if (!marketInput_) {
         return notOpen("the market file");
     }
@@ -144,6 +148,7 @@ Outcome Runtime::readMarketAt(std::int64_t position, MarketClock clock) {
 }
 
 Outcome Runtime::readindicatorfileInFull(int n) {
+    forgetSteps();
     if (n < 1 || n > kIndicatorInputs) {
         return noSuchInput("indicator input", n);
     }
@@ -282,6 +287,7 @@ Outcome Runtime::copyRawRecord(int n) {
 }
 
 Outcome Runtime::readrawstockfileInFull(int n) {
+    forgetSteps();
     if (noRawData_) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 // decoding four values and the stamp on the spot; the pass decodes a record's four values at
 // once (market_decoding.hpp), which a step doing one record cannot set up as cheaply.
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,13 @@ class MarketWindow {
         const auto i = static_cast<std::uint64_t>(k - first_);
         return i < count_ ? &records_[static_cast<std::size_t>(i)] : nullptr;
     }
+    // Record k, which find() says was decoded.
+    const Record& at(std::int64_t k) const noexcept {
+        assert(find(k) != nullptr);
+        return records_[static_cast<std::size_t>(k - first_)];
+    }
+    // The position of the last record decoded (first - 1 if none).
+    std::int64_t last() const noexcept { return first_ + static_cast<std::int64_t>(count_) - 1; }
     // Decodes record k and those after it in the file's read window (as many as there is
     // room for) and returns record k; nullptr if the window does not hold it.
     // Out of line: the steps that call it now and then save no registers for it.

@@ -123,6 +123,7 @@ Outcome Runtime::writeIndicatorRecord(std::int64_t position) {
 }
 
 Outcome Runtime::writechartdatafileInFull() {
+    forgetSteps();
     const ChartType type = chartType();
     if (type == ChartType::None) {
         return failure(msg::wrongFileType(yearFileBase_));
@@ -158,6 +159,7 @@ void Runtime::flushAll() {
 }
 
 Halt Runtime::done() {
+    forgetSteps();
     for (auto& input : indicators_) {
         input.file.reset();
     }

@@ -156,31 +156,22 @@ class Runtime {
         if (type == ChartType::Market) {
             return marketStepInPlace();
         }
-        if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
-            anyRawOpen_ || !marketInput_) {
-            return false;
-        }
+        // What the usual step checks is the same for every step up to stepLimit_: one test.
         const std::int64_t next = marketPosition_ + 1;
-        if (next >= marketInput_->count()) {
+        if (next > stepLimit_ && !findSteps(next)) [[unlikely]] {
             return false;
         }
-        const MarketWindow::Record* record = marketWindow_.find(next);
-        if (record == nullptr) [[unlikely]] {
-            record = marketWindow_.load(*marketInput_, next);
-            if (record == nullptr) {
-                return false;
-            }
-        }
-        const Stamp stamp = record->stamp;
+        const MarketWindow::Record& record = marketWindow_.at(next);
+        const Stamp stamp = record.stamp;
         if (type == ChartType::Indicator && !insideIndicatorWindow(stamp)) {
             return false;  // the record before it is repeated: nexttimeIndicator
         }
         marketPosition_ = next;
         newYear_ = false;
-        decodedRecord_ = record;
+        decodedRecord_ = &record;
         decodedPosition_ = next;
         current_ = stamp;
-        copyDecodedMarket(*market_, record->market);
+        copyDecodedMarket(*market_, record.market);
         if (type == ChartType::Indicator) {
             offDate_ = true;  // as an alignment of no raw input leaves it
         }
@@ -355,6 +346,14 @@ class Runtime {
     // The same against the given clock stamp, saying whether the dates differ in `differs`.
     Match matchWholeStampsAt(const MatchWindow& record, const Stamp& clock, bool& differs) const;
     bool marketStepInPlace() noexcept;
+    // How far steps in place go as things stand (nexttimeInPlace): to the last market record
+    // of the year that the decoded read window holds, or nowhere (-1). Every general path
+    // forgets it, as it may change what it depends on. findSteps works it out again from the
+    // step to `next` on, decoding the read window there if need be: false when that step
+    // cannot be done in place.
+    std::int64_t stepLimit_ = -1;
+    void forgetSteps() noexcept { stepLimit_ = -1; }
+    [[gnu::noinline]] bool findSteps(std::int64_t next) noexcept;
     Outcome alignRawInputs();
     Outcome advanceClock();
     Outcome advanceAlongMarket();

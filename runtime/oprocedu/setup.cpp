@@ -166,6 +166,7 @@ Outcome Runtime::storeChartStyle(int style, int chartadjust) {
 }
 
 Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafilename) {
+    forgetSteps();
     if (auto halt = readSettings()) {
         return halt;
     }

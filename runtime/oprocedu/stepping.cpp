@@ -172,6 +172,20 @@ Outcome Runtime::alignRawInputs() {
 // nexttimeMarket decides it. Any other step (a new day, a new year, a raw input at its end or
 // out of its window, a step that is off the raw data's dates) is left to nexttimeMarket:
 // false, with nothing of the run changed.
+bool Runtime::findSteps(std::int64_t next) noexcept {
+    stepLimit_ = -1;
+    const ChartType type = chartType();
+    if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
+        anyRawOpen_ || !marketInput_ || next >= marketInput_->count()) {
+        return false;
+    }
+    if (marketWindow_.find(next) == nullptr && marketWindow_.load(*marketInput_, next) == nullptr) {
+        return false;
+    }
+    stepLimit_ = std::min(marketWindow_.last(), marketInput_->count() - 1);
+    return true;
+}
+
 bool Runtime::marketStepInPlace() noexcept {
     if (closeOnly_ || complete_ || firstRawRead_ || noRawData_ || !anyRawOpen_ ||
         !current_.complete() || current_.dateKey() < latestRawDate_) {
@@ -419,6 +433,7 @@ Outcome Runtime::nexttimeProfit() {
 }
 
 Outcome Runtime::nexttimeInFull() {
+    forgetSteps();
     switch (chartType()) {
         case ChartType::Market:
             return nexttimeMarket();
