@@ -134,19 +134,24 @@ class Runtime {
                 output_->appendInPlace();
                 return true;
             case ChartType::Market:
-                if (current_.complete() && copyRawValues(out)) [[likely]] {
-                    setStamp(*market_, current_);
-                    current_.toField(out + formats::QuoteRecord::kTimestamp);
-                } else if (!encodeMarket(*market_, current_, out)) [[unlikely]] {
-                    return false;
-                }
-                output_->appendInPlace();
-                ++outputPosition_;
-                return true;
+                return writeMarketInPlace(out);
             case ChartType::None:
                 break;
         }
         return false;
+    }
+    // The market chartable's case: out of line, so that an indicator's or a profit's record
+    // is written without saving registers for it.
+    [[gnu::noinline]] bool writeMarketInPlace(std::uint8_t* out) noexcept {
+        if (current_.complete() && copyRawValues(out)) [[likely]] {
+            setStamp(*market_, current_);
+            current_.toField(out + formats::QuoteRecord::kTimestamp);
+        } else if (!encodeMarket(*market_, current_, out)) [[unlikely]] {
+            return false;
+        }
+        output_->appendInPlace();
+        ++outputPosition_;
+        return true;
     }
     // Indicator and profit chartables without raw inputs, on to the next market record of
     // the year: inside the indicator window, with the record in the read window already.
