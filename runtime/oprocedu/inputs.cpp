@@ -156,11 +156,16 @@ Outcome Runtime::readindicatorfileInFull(int n) {
     if (!input.isOpen()) {
         return notOpen("indicator input " + std::to_string(n));
     }
+    input.readable = 0;
     auto bytes = input.file->view(input.position);
     if (!bytes) {
         return runError(bytes.error(), kReadError);
     }
     decodeIndicator(*bytes, *indicator_);
+    // The reads that follow take their records from the window just read, in place.
+    input.readableFirst = input.position;
+    input.readable = static_cast<std::uint64_t>(
+        input.file->cachedRun(input.position, input.readableBytes));
     return std::nullopt;
 }
 

@@ -162,6 +162,7 @@ Halt Runtime::done() {
     forgetSteps();
     for (auto& input : indicators_) {
         input.file.reset();
+        input.readable = 0;
     }
     for (auto& input : raws_) {
         input.file.reset();

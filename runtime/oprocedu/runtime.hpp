@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "runtime/formats/chart_list_record.hpp"
+#include "runtime/formats/indicator_record.hpp"
 #include "runtime/formats/level_settings.hpp"
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/real6.hpp"
@@ -107,11 +108,11 @@ class Runtime {
     bool readindicatorfileInPlace(int n) noexcept {
         if (n >= 1 && n <= kIndicatorInputs) [[likely]] {
             const Input& input = indicators_[static_cast<std::size_t>(n - 1)];
-            if (input.isOpen()) [[likely]] {
-                if (const std::uint8_t* bytes = input.file->cachedView(input.position)) {
-                    decodeIndicator(bytes, *indicator_);
-                    return true;
-                }
+            const auto i = static_cast<std::uint64_t>(input.position - input.readableFirst);
+            if (i < input.readable) [[likely]] {
+                decodeIndicator(input.readableBytes + i * formats::IndicatorRecord::kSize,
+                                *indicator_);
+                return true;
             }
         }
         return false;
@@ -236,6 +237,13 @@ class Runtime {
         // carries, and the last damaged record reported, so each is reported once.
         std::uint32_t yearKey = 0;
         std::int64_t reportedThrough = -1;
+        // Indicator inputs: the records that reads take in place, `readable` of them from
+        // readableFirst on, at readableBytes in the file's read window, as a general read left
+        // it. Nothing else changes that window (the file is read only, and only the general
+        // read reads it), and nothing is readable once the file is closed or opened again.
+        const std::uint8_t* readableBytes = nullptr;
+        std::int64_t readableFirst = 0;
+        std::uint64_t readable = 0;
         // Records already decoded (raw inputs), by position; -1 is none.
         struct Decoded {
             std::int64_t position = -1;
