@@ -173,12 +173,14 @@ class Runtime {
             return false;  // the record before it is repeated: nexttimeIndicator
         }
         marketPosition_ = next;
-        newYear_ = false;
+        if (newYear_) {  // stored only when it changes: most steps need no store here
+            newYear_ = false;
+        }
         decodedRecord_ = &record;
         decodedPosition_ = next;
         current_ = stamp;
         copyDecodedMarket(*market_, record.market);
-        if (type == ChartType::Indicator) {
+        if (type == ChartType::Indicator && !offDate_) {
             offDate_ = true;  // as an alignment of no raw input leaves it
         }
         moveIndicatorsOn();
