@@ -99,7 +99,7 @@ Outcome Runtime::openRaw(int n, std::string_view name) {
     lastRawCopied_ = nullptr;
     input = Input{};
     input.name = std::string(name);
-    input.run.resize(RecordFile::windowRecords(formats::QuoteRecord::kSize));
+    input.run.resize(Input::kRunRecords);
     // A missing year is skipped: the run's year moves on to the first year that has data.
     const int endYear = numberAt(endYear_, 0, 4);
     for (;;) {

@@ -267,8 +267,11 @@ class Runtime {
         std::array<Decoded, 2> decoded{};
         int nextSlot = 0;
         // Raw inputs: the records of the read window from the walk's position on, decoded in
-        // one pass when the walk first reaches them (loadRun). Entries with a position of -1
-        // (a stamp that is not sound) do not count: decode() deals with those records.
+        // one pass when the walk first reaches them (loadRun), kRunRecords at most: few
+        // enough that they stay in the processor's nearest cache while the steps take them
+        // (a whole window's worth is slower). Entries with a position of -1 (a stamp that is
+        // not sound) do not count: decode() deals with those records.
+        static constexpr std::size_t kRunRecords = 128;
         std::vector<Decoded> run;
         std::int64_t runFirst = 0;
         std::uint64_t runCount = 0;
