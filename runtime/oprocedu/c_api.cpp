@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "runtime/oprocedu/oprocedu.h"
 #include "runtime/oprocedu/runtime.hpp"
@@ -116,6 +117,11 @@ void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordat
 void oprocedu_bind_alldone(unsigned char* alldone) {
     alldoneCopy = alldone;
     noteAlldone(runtime());
+}
+
+void oprocedu_bind_clock(const unsigned char** clock) {
+    static_assert(sizeof(oprocedu::Stamp) == 16 && std::is_standard_layout_v<oprocedu::Stamp>);
+    *clock = runtime().clockBytes();
 }
 
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename,

@@ -44,6 +44,7 @@ typedef struct oprocedu_indicator {
 
 void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata); /* the records every call fills or writes */
 void oprocedu_bind_alldone(unsigned char* alldone);                                 /* kept equal to oprocedu_alldone() after every call */
+void oprocedu_bind_clock(const unsigned char** clock);                              /* where the step's stamp stays, kept up to date by every call: 12 characters (0 past its length), its length, 3 bytes 0 */
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename, int length); /* set-up, first call */
 int oprocedu_openrawstockfile(unsigned char n, const char* name, int length);      /* raw input n (1..6), base name */
 int oprocedu_openindicatorfile(unsigned char n, const char* name, int length);     /* indicator input n (1..18), base name */

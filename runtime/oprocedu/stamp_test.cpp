@@ -2,10 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace oprocedu {
 namespace {
+
+// The C interface hands the clock's stamp out as it lies in memory (oprocedu_bind_clock):
+// twelve characters, 0 past the length, the length, three bytes 0.
+TEST(StampTest, LiesInMemoryAsItsCharactersThenItsLength) {
+    const struct Case {
+        Stamp stamp;
+        std::array<unsigned char, 16> bytes;
+    } cases[] = {
+        {Stamp("199106120635"), {'1', '9', '9', '1', '0', '6', '1', '2', '0', '6', '3', '5', 12}},
+        {Stamp("19910612"), {'1', '9', '9', '1', '0', '6', '1', '2', 0, 0, 0, 0, 8}},
+        {Stamp(""), {}},
+        {Stamp("199106120635").withTimeKey(timeKeyOf(16 * 60)),
+         {'1', '9', '9', '1', '0', '6', '1', '2', '1', '6', '0', '0', 12}},
+    };
+    for (const auto& c : cases) {
+        std::array<unsigned char, 16> bytes;
+        std::memcpy(bytes.data(), &c.stamp, bytes.size());
+        EXPECT_EQ(bytes, c.bytes) << c.stamp.view();
+    }
+}
 
 TEST(StampTest, AddingMinutesKeepsTheDate) {
     struct Case {

@@ -104,13 +104,19 @@ function oprocedu_readmarketfile: longint; cdecl; external name 'oprocedu_readma
 function oprocedu_readindicatorfile(n: byte): longint; cdecl; external name 'oprocedu_readindicatorfile';
 function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_writechartdatafile';
 function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
-function oprocedu_currentdate(date: pchar): longint; cdecl; external name 'oprocedu_currentdate';
 procedure oprocedu_stop(status: longint);
+
+type
+  { The step's stamp as the runtime keeps it: twelve characters (0 past its length), its
+    length, three bytes 0. }
+  oprocedu_clocktext = packed array[0..15] of byte;
 
 var
   { The runtime's completion flag, which it keeps up to date here: Alldone reads it without
     a call. }
   oprocedu_alldone_flag: byte;
+  { Where the runtime keeps the step's stamp, for Currentdate to read without a call. }
+  oprocedu_clock: ^oprocedu_clocktext;
 
 implementation
 
@@ -134,6 +140,7 @@ const
 
 procedure oprocedu_bind(market, indicator: pointer); cdecl; external name 'oprocedu_bind';
 procedure oprocedu_bind_alldone(alldone: pointer); cdecl; external name 'oprocedu_bind_alldone';
+procedure oprocedu_bind_clock(clock: pointer); cdecl; external name 'oprocedu_bind_clock';
 function oprocedu_howtochart(style, chartadjust: byte; name: pchar; length: longint): longint;
   cdecl; external name 'oprocedu_howtochart';
 function oprocedu_openrawstockfile(n: byte; name: pchar; length: longint): longint;
@@ -214,9 +221,16 @@ begin
 end;
 
 function Currentdate: datetext;
+var
+  count: byte;
 begin
-  { Straight into the result: no string copied on the way. }
-  Result[0] := chr(oprocedu_currentdate(@Result[1]));
+  { The first eight characters of the stamp, or all if it is shorter; the whole word is
+    moved, since the result has room for eight. }
+  count := oprocedu_clock^[12];
+  if count > 8 then
+    count := 8;
+  Result[0] := chr(count);
+  pqword(@Result[1])^ := pqword(oprocedu_clock)^;
 end;
 
 procedure Writechartdatafile;
@@ -250,6 +264,7 @@ end;
 initialization
   oprocedu_bind(@marketdata, @indicatordata);
   oprocedu_bind_alldone(@oprocedu_alldone_flag);
+  oprocedu_bind_clock(@oprocedu_clock);
 
 finalization
   { Also after a run-time error in the chartable's own code: what was written stays. }
