@@ -71,6 +71,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         path_ = std::move(other.path_);
         recordSize_ = other.recordSize_;
         count_ = other.count_;
+        bufferBytes_ = other.bufferBytes_;
         window_ = std::move(other.window_);
         windowFirst_ = other.windowFirst_;
         windowCount_ = std::exchange(other.windowCount_, 0);
@@ -178,7 +179,7 @@ FileError RecordFile::systemError() const {
 }
 
 std::expected<void, FileError> RecordFile::fillWindow(std::int64_t k) {
-    const std::size_t perWindow = windowRecords(recordSize_);
+    const std::size_t perWindow = windowRecords(recordSize_, bufferBytes_);
     const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(perWindow), count_ - k);
     window_.resize(static_cast<std::size_t>(n) * recordSize_);
     std::size_t got = 0;
@@ -236,7 +237,7 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
         return std::unexpected(FileError{FileError::Kind::PastEnd, path_, 0});
     }
     const bool extendsPending = pendingCount_ > 0 && k == pendingFirst_ + pendingCount_ &&
-                                pendingBytes() + recordSize_ <= kBufferBytes;
+                                pendingBytes() + recordSize_ <= bufferBytes_;
     const bool insidePending = k >= pendingFirst_ && k < pendingFirst_ + pendingCount_;
     if (!extendsPending && !insidePending) {
         if (auto ok = writePending(); !ok) {
@@ -246,7 +247,7 @@ std::expected<void, FileError> RecordFile::writeUncached(std::int64_t k,
     }
     const std::size_t at = static_cast<std::size_t>(k - pendingFirst_) * recordSize_;
     if (pending_.empty()) {
-        pending_.resize(std::max(kBufferBytes, recordSize_) + kAppendSlack);
+        pending_.resize(std::max(bufferBytes_, recordSize_) + kAppendSlack);
     }
     std::memcpy(pending_.data() + at, in.data(), recordSize_);
     if (at == pendingBytes()) {
@@ -325,7 +326,7 @@ std::expected<void, FileError> RecordFile::writePending() {
 void RecordFile::noteAppendSpace() {
     if (fd_ >= 0 && pendingCount_ > 0 && pendingFirst_ + pendingCount_ == count_) {
         appendAt_ = pending_.data() + pendingBytes();
-        appendEnd_ = pending_.data() + kBufferBytes / recordSize_ * recordSize_;
+        appendEnd_ = pending_.data() + bufferBytes_ / recordSize_ * recordSize_;
     } else {
         appendAt_ = nullptr;
         appendEnd_ = nullptr;

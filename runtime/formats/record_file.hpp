@@ -61,9 +61,21 @@ class RecordFile {
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile();
 
-    // The most records of the size the read window holds at a time.
-    static constexpr std::size_t windowRecords(std::size_t recordSize) {
-        return recordSize == 0 || recordSize > kBufferBytes ? 1 : kBufferBytes / recordSize;
+    // The size of the read window and the most that writes gather before they go to disk,
+    // unless setBufferBytes() says otherwise.
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+    // The most records of the size a read window of bufferBytes holds at a time.
+    static constexpr std::size_t windowRecords(std::size_t recordSize,
+                                               std::size_t bufferBytes = kBufferBytes) {
+        return recordSize == 0 || recordSize > bufferBytes ? 1 : bufferBytes / recordSize;
+    }
+    // Another size of buffers, for a file read or written from end to end: larger buffers
+    // mean fewer system calls. Before the first write (the gathered writes take their
+    // buffer then); a read window takes the new size from its next read on.
+    void setBufferBytes(std::size_t bytes) {
+        if (pending_.empty() && bytes > 0) {
+            bufferBytes_ = bytes;
+        }
     }
 
     const std::string& path() const { return path_; }
@@ -145,8 +157,6 @@ class RecordFile {
     bool isOpen() const { return fd_ >= 0; }
 
   private:
-    // The size of the read window and the most that writes gather before they go to disk.
-    static constexpr std::size_t kBufferBytes = 64 * 1024;
 
     // Bytes that are always written before they are read: a new buffer is not cleared first.
     template <typename T>
@@ -180,6 +190,7 @@ class RecordFile {
     std::string path_;
     std::size_t recordSize_ = 1;
     std::int64_t count_ = 0;
+    std::size_t bufferBytes_ = kBufferBytes;
 
     // Records [windowFirst_, windowFirst_ + windowCount_) as they stand in the file.
     Buffer window_;
@@ -187,7 +198,7 @@ class RecordFile {
     std::int64_t windowCount_ = 0;
 
     // Records [pendingFirst_, pendingFirst_ + pendingCount_) written but not yet on disk, at
-    // the front of a buffer of kBufferBytes (or one record, if larger), allocated on the
+    // the front of a buffer of bufferBytes_ (or one record, if larger), allocated on the
     // first write.
     std::size_t pendingBytes() const {
         return static_cast<std::size_t>(pendingCount_) * recordSize_;

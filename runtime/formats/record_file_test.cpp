@@ -206,6 +206,45 @@ TEST_F(RecordFileTest, AppendingInPlaceBetweenOtherChangesKeepsEveryRecord) {
     }
 }
 
+// Buffers of another size, for files walked from end to end: reads and gathered writes cross
+// them as they cross the default ones, and a size set after the first write is not taken.
+TEST_F(RecordFileTest, OtherBufferSizesReadAndGatherAcrossTheirBuffers) {
+    constexpr std::size_t kSize = 7;
+    const std::size_t bytes = 3 * RecordFile::windowRecords(kSize) * kSize / 2 + 3;
+    const int records = static_cast<int>(4 * bytes / kSize);
+    const auto recordAt = [](int k) {
+        std::array<std::uint8_t, kSize> r{};
+        r.fill(static_cast<std::uint8_t>(k * 13));
+        r[0] = static_cast<std::uint8_t>(k >> 8);
+        return r;
+    };
+    auto file = RecordFile::create(path, kSize);
+    ASSERT_TRUE(file);
+    file->setBufferBytes(bytes);
+    for (int k = 0; k < records; ++k) {
+        const auto r = recordAt(k);
+        if (std::uint8_t* space = file->appendSpace()) {
+            std::memcpy(space, r.data(), kSize);
+            file->appendInPlace();
+        } else {
+            ASSERT_TRUE(file->append(r));
+        }
+    }
+    file->setBufferBytes(1);  // too late: the writes have their buffer
+    ASSERT_TRUE(file->append(recordAt(records)));
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("DATA.BIN").size(), static_cast<std::size_t>(records + 1) * kSize);
+
+    auto reopened = RecordFile::open(path, kSize, RecordFile::Mode::ReadOnly);
+    ASSERT_TRUE(reopened);
+    reopened->setBufferBytes(bytes);
+    std::array<std::uint8_t, kSize> got{};
+    for (int k = 0; k <= records; ++k) {
+        ASSERT_TRUE(reopened->read(k, got));
+        ASSERT_EQ(got, recordAt(k)) << k;
+    }
+}
+
 TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
     auto file = RecordFile::create(path, 4);
     for (int k = 0; k < 10; ++k) {

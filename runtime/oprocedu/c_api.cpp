@@ -4,6 +4,8 @@
 // namespace-scope objects, so all state lives in function-local statics, built on first use,
 // and in plain pointers that need no constructor.
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -16,6 +18,11 @@
 namespace {
 
 [[gnu::noinline]] oprocedu::Runtime* makeRuntime() {
+    // A run opens its files anew for every year, and their buffers are larger than the heap
+    // takes by default: they would be mapped from the system for each year and given back,
+    // and every page of them would fault again the next year. Kept in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     static oprocedu::Runtime instance;
     return &instance;
 }

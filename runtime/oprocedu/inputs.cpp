@@ -38,6 +38,7 @@ Outcome Runtime::openmarketfile() {
         return failure(msg::cantOpenMarket(path));
     }
     marketInput_ = std::move(*file);
+    marketInput_->setBufferBytes(kYearFileBufferBytes);
     marketWindow_.reserve(RecordFile::windowRecords(formats::QuoteRecord::kSize));
     marketWindow_.clear();
     marketPosition_ = 0;
@@ -77,6 +78,7 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
         return failure(msg::cantOpenIndicator(path));
     }
     input.file = std::move(*file);
+    input.file->setBufferBytes(kYearFileBufferBytes);
     input.name = std::string(name);
     noteOpenInputs();
     return std::nullopt;
@@ -107,6 +109,7 @@ Outcome Runtime::openRaw(int n, std::string_view name) {
         auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
         if (file) {
             input.file = std::move(*file);
+            input.file->setBufferBytes(kYearFileBufferBytes);
             input.yearKey = Stamp::textKey(std::to_string(year_));
             noteOpenInputs();
             return std::nullopt;

@@ -19,6 +19,26 @@ Halt Runtime::realError(formats::Real6Error error, std::string_view what) const 
                         destination(datafilename_) + ": " + formats::describe(error));
 }
 
+namespace {
+
+// A year file written over, as formats::RecordFile::rewrite() writes it, with the runtime's
+// buffers and its first record, if it is given one.
+std::expected<formats::RecordFile, formats::FileError> rewriteYearFile(
+    const std::string& path, std::size_t recordSize, std::span<const std::uint8_t> first = {}) {
+    auto file = formats::RecordFile::rewrite(path, recordSize);
+    if (file) {
+        file->setBufferBytes(kYearFileBufferBytes);
+        if (!first.empty()) {
+            if (auto ok = file->append(first); !ok) {
+                return std::unexpected(ok.error());
+            }
+        }
+    }
+    return file;
+}
+
+}  // namespace
+
 Outcome Runtime::createOutputYearFile() {
     setYear(year_);  // the two-digit year of every name follows the year
     *market_ = oprocedu_market{};
@@ -32,7 +52,7 @@ Outcome Runtime::createOutputYearFile() {
     const ChartType type = chartType();
     if (type == ChartType::Market) {
         const formats::QuoteRecord::Bytes empty{};
-        auto file = formats::RecordFile::rewrite(path, empty);
+        auto file = rewriteYearFile(path, empty.size(), empty);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
@@ -45,13 +65,13 @@ Outcome Runtime::createOutputYearFile() {
         if (auto ok = encodeIndicator(*indicator_, bytes.data()); !ok) {
             return realError(ok.error(), "first indicator record");
         }
-        auto file = formats::RecordFile::rewrite(path, bytes);
+        auto file = rewriteYearFile(path, bytes.size(), bytes);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
         output_ = std::move(*file);
     } else {
-        auto file = formats::RecordFile::rewrite(path, formats::IndicatorRecord::kSize);
+        auto file = rewriteYearFile(path, formats::IndicatorRecord::kSize);
         if (!file) {
             return runError(file.error(), kWriteError);
         }

@@ -39,6 +39,10 @@ inline constexpr int kIndicatorInputs = 18;
 // The bytes of a market record's four values.
 inline constexpr std::size_t kRawValueBytes =
     formats::QuoteRecord::kSize - formats::QuoteRecord::kLast;
+// The buffers of the year files a run reads and writes from end to end: larger than a
+// record file's own, for fewer system calls (over two million steps 256 KB did best of
+// 64 KB to 1 MB, once freed buffers are kept for the next year's files: see c_api.cpp).
+inline constexpr std::size_t kYearFileBufferBytes = 256 * 1024;
 // The chartadjust that leaves the rebuild-state record alone; a profit chartable run with it
 // writes its one record over and over.
 inline constexpr int kLeaveRebuildFile = 255;
