@@ -157,7 +157,6 @@ class RecordFile {
     bool isOpen() const { return fd_ >= 0; }
 
   private:
-
     // Bytes that are always written before they are read: a new buffer is not cleared first.
     template <typename T>
     struct Uncleared : std::allocator<T> {

@@ -167,8 +167,8 @@ Outcome Runtime::readindicatorfileInFull(int n) {
     decodeIndicator(*bytes, *indicator_);
     // The reads that follow take their records from the window just read, in place.
     input.readableFirst = input.position;
-    input.readable = static_cast<std::uint64_t>(
-        input.file->cachedRun(input.position, input.readableBytes));
+    input.readable =
+        static_cast<std::uint64_t>(input.file->cachedRun(input.position, input.readableBytes));
     return std::nullopt;
 }
 

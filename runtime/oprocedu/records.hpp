@@ -72,10 +72,10 @@ inline void copyDecodedMarketIfChanged(oprocedu_market& to, const oprocedu_marke
     const __m128i a = _mm_loadu_si128(source);
     const __m128i b = _mm_loadu_si128(source + 1);
     const __m128i c = _mm_loadu_si128(source + 2);
-    const __m128i same = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(a, _mm_loadu_si128(target)),
-                      _mm_cmpeq_epi8(b, _mm_loadu_si128(target + 1))),
-        _mm_cmpeq_epi8(c, _mm_loadu_si128(target + 2)));
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, _mm_loadu_si128(target)),
+                                    _mm_cmpeq_epi8(b, _mm_loadu_si128(target + 1))),
+                      _mm_cmpeq_epi8(c, _mm_loadu_si128(target + 2)));
     if (_mm_movemask_epi8(same) != 0xFFFF) [[unlikely]] {
         _mm_storeu_si128(target, a);
         _mm_storeu_si128(target + 1, b);

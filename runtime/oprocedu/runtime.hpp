@@ -80,7 +80,9 @@ class Runtime {
     std::string_view currentdate() const { return current_.date(); }
     // The step's stamp as it lies in memory, where it stays for the whole run (see
     // oprocedu_bind_clock).
-    const unsigned char* clockBytes() const { return reinterpret_cast<const unsigned char*>(&current_); }
+    const unsigned char* clockBytes() const {
+        return reinterpret_cast<const unsigned char*>(&current_);
+    }
     [[nodiscard]] Outcome writechartdatafile() {
         return writechartdatafileInPlace() ? std::nullopt : writechartdatafileInFull();
     }

@@ -175,8 +175,8 @@ Outcome Runtime::alignRawInputs() {
 bool Runtime::findSteps(std::int64_t next) noexcept {
     stepLimit_ = -1;
     const ChartType type = chartType();
-    if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
-        anyRawOpen_ || !marketInput_ || next >= marketInput_->count()) {
+    if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ || anyRawOpen_ ||
+        !marketInput_ || next >= marketInput_->count()) {
         return false;
     }
     if (marketWindow_.find(next) == nullptr && marketWindow_.load(*marketInput_, next) == nullptr) {
