@@ -44,21 +44,36 @@ inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
     to.volume = from.volume;
 }
 
+// A market record as three 16-byte words, moved and compared whole in registers.
+struct MarketWords {
+    static_assert(sizeof(oprocedu_market) == 48);
+    __m128i a, b, c;
+    static MarketWords of(const oprocedu_market& record) {
+        const auto* source = reinterpret_cast<const __m128i*>(&record);
+        return {_mm_loadu_si128(source), _mm_loadu_si128(source + 1), _mm_loadu_si128(source + 2)};
+    }
+    void storeTo(oprocedu_market& record) const {
+        auto* target = reinterpret_cast<__m128i*>(&record);
+        _mm_storeu_si128(target, a);
+        _mm_storeu_si128(target + 1, b);
+        _mm_storeu_si128(target + 2, c);
+    }
+    bool sameAs(const oprocedu_market& record) const {
+        const MarketWords other = of(record);
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, other.a), _mm_cmpeq_epi8(b, other.b)),
+                          _mm_cmpeq_epi8(c, other.c));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+};
+
 // A whole-record copy in three 16-byte moves, for a record decoded well before (in a decoded
 // run, as the steps take them): right after decodeMarket its wide loads would wait for the
 // narrow stores, which costs a few cycles once in a while where a record just decoded is
 // copied. The moves are spelled out: left to itself, the compiler makes some of these copies
 // a string move (rep movs), which takes tens of cycles to start.
 inline void copyDecodedMarket(oprocedu_market& to, const oprocedu_market& from) {
-    static_assert(sizeof to == 48);
-    const auto* source = reinterpret_cast<const __m128i*>(&from);
-    auto* target = reinterpret_cast<__m128i*>(&to);
-    const __m128i a = _mm_loadu_si128(source);
-    const __m128i b = _mm_loadu_si128(source + 1);
-    const __m128i c = _mm_loadu_si128(source + 2);
-    _mm_storeu_si128(target, a);
-    _mm_storeu_si128(target + 1, b);
-    _mm_storeu_si128(target + 2, c);
+    MarketWords::of(from).storeTo(to);
 }
 
 // The same for a read of the record that a step has just copied to `to`: unless the
@@ -66,20 +81,9 @@ inline void copyDecodedMarket(oprocedu_market& to, const oprocedu_market& from) 
 // out. Comparing costs less than writing the same bytes over again: measured over two
 // million steps, most indicator chartables run 5 to 10 % faster for it.
 inline void copyDecodedMarketIfChanged(oprocedu_market& to, const oprocedu_market& from) {
-    static_assert(sizeof to == 48);
-    const auto* source = reinterpret_cast<const __m128i*>(&from);
-    auto* target = reinterpret_cast<__m128i*>(&to);
-    const __m128i a = _mm_loadu_si128(source);
-    const __m128i b = _mm_loadu_si128(source + 1);
-    const __m128i c = _mm_loadu_si128(source + 2);
-    const __m128i same =
-        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, _mm_loadu_si128(target)),
-                                    _mm_cmpeq_epi8(b, _mm_loadu_si128(target + 1))),
-                      _mm_cmpeq_epi8(c, _mm_loadu_si128(target + 2)));
-    if (_mm_movemask_epi8(same) != 0xFFFF) [[unlikely]] {
-        _mm_storeu_si128(target, a);
-        _mm_storeu_si128(target + 1, b);
-        _mm_storeu_si128(target + 2, c);
+    const MarketWords words = MarketWords::of(from);
+    if (!words.sameAs(to)) [[unlikely]] {
+        words.storeTo(to);
     }
 }
 
