@@ -12,8 +12,12 @@ std::string_view chars(std::string_view text, std::size_t first, std::size_t las
     return text.substr(first - 1, last - first + 1);
 }
 
+// Of the year's four-digit text: a year before 1000 is written with leading zeros there.
 std::string lastTwoYearDigits(int year) {
-    const std::string text = std::to_string(year);
+    std::string text = std::to_string(year);
+    if (year >= 0 && text.size() < 4) {
+        text.insert(0, 4 - text.size(), '0');
+    }
     return std::string(chars(text, 3, 4));
 }
 
