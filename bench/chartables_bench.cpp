@@ -254,9 +254,16 @@ class Bench {
             }
         }
         report();
+        std::fflush(stdout);
         if (!options_.keep.empty()) {
+            std::error_code error;
             std::filesystem::copy(work_.dir(), options_.keep,
-                                  std::filesystem::copy_options::recursive);
+                                  std::filesystem::copy_options::recursive, error);
+            if (error) {
+                std::fprintf(stderr, "cannot copy the working directory to %s: %s\n",
+                             options_.keep.c_str(), error.message().c_str());
+                return false;
+            }
             if (!pointSettingsAt(options_.keep)) {
                 return false;
             }
@@ -440,6 +447,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: chartables_bench [--years 1..99] [--runs N] [--first-year 1901..] "
                      "[--keep DIR]\n");
+        return 2;
+    }
+    if (!options->keep.empty() && std::filesystem::exists(options->keep)) {
+        // Checked before the long run, which would otherwise end without the copy.
+        std::fprintf(stderr, "chartables_bench: %s exists; --keep takes a new directory\n",
+                     options->keep.c_str());
         return 2;
     }
     Bench bench(*options);
