@@ -175,7 +175,7 @@ TEST_F(BacktestProcess, BadOptionsNameThemselvesAndTouchNothing) {
 }
 
 TEST_F(BacktestProcess, ScriptBrowsesAndTheTextsAndTonesAreWritten) {
-    const auto run = backtest("--script 'move:300,150 ? PgDn' --texts t.txt --tones n.txt");
+    const auto run = backtest("--script 'PgDn ? move:300,150' --texts t.txt --tones n.txt");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string texts = slurp(wd / "t.txt");
     EXPECT_NE(texts.find("576\t6\t12\t300, 150\n"), std::string::npos) << texts;

@@ -26,6 +26,12 @@ class GraphicsMouse {
     void show() { driver_.show(); }
     void hide() { driver_.hide(); }
     MouseState read();
+    // Where the pointer stands and the buttons as the last read or move left them, without
+    // asking the device for news.
+    MouseState current() const {
+        const MouseReport r = driver_.current();
+        return {r.x + 1, r.y + 1, r.buttons};
+    }
     void moveTo(int x, int y) { driver_.setPosition(x - 1, y - 1); }
     // 0..639 across, 0..349 down, in driver pixels.
     void setLimits();

@@ -97,6 +97,12 @@ void ChartBrowser::placeCrossHairs() {
     coordinatesText_ = std::to_string(previousX_) + ", " + std::to_string(previousY_);
     const auto at = coordinatesPlace();
     engine_.writeAt(at.x, at.y, engine_.canvas().color(), coordinatesText_);
+    // The mouse is read where it was put, with the buttons as they are held: after a redraw
+    // the browsing goes on from the hairs, and a button still held is no new change.
+    const auto now = mouse_.current();
+    x_ = now.x;
+    y_ = now.y;
+    buttons_ = now.buttons;
     engine_.graphics().flushKeys();
 }
 
@@ -202,17 +208,12 @@ OrStop<void> ChartBrowser::firstRawDraw() {
         return ok;
     }
     placeCrossHairs();
-    x_ = previousX_;
-    y_ = previousY_;
     readouts();
     return {};
 }
 
 OrStop<void> ChartBrowser::start() {
     placeCrossHairs();
-    // The mouse stands where the hairs were placed.
-    x_ = previousX_;
-    y_ = previousY_;
     if (mode_ == BrowseMode::Chart) {
         if (auto ok = redrawSelectedIndicator(); !ok) {
             return ok;
@@ -242,12 +243,9 @@ OrStop<void> ChartBrowser::poll() {
     y_ = read.y;
     buttons_ = read.buttons;
     setCursorShape();
-    // A redraw for a button moved the pointer, which counts as a change: a held button keeps
-    // scrolling.
-    if (x_ == previousX_ && y_ == previousY_ && buttons_ == previousButtons_ && !movedByRedraw_) {
+    if (x_ == previousX_ && y_ == previousY_ && buttons_ == previousButtons_) {
         return {};
     }
-    movedByRedraw_ = false;
     auto& state = engine_.state();
     previousButtons_ = buttons_;
     if (buttons_ == graphics::GraphicsMouse::kLeftButton) {
@@ -255,13 +253,11 @@ OrStop<void> ChartBrowser::poll() {
         if (auto ok = fullRedraw(); !ok) {
             return ok;
         }
-        movedByRedraw_ = true;
     } else if (buttons_ == graphics::GraphicsMouse::kRightButton) {
         state.start += scrollStep();
         if (auto ok = fullRedraw(); !ok) {
             return ok;
         }
-        movedByRedraw_ = true;
     } else if (buttons_ == 3 && mode_ == BrowseMode::Chart) {
         if (auto ok = zoomSelection(); !ok) {
             return ok;

@@ -76,7 +76,6 @@ class ChartBrowser {
     graphics::Image horizontal_;
     int x_ = 0, y_ = 0, buttons_ = 0;
     int previousX_ = 0, previousY_ = 0, previousButtons_ = 0;
-    bool movedByRedraw_ = false;
     // The texts on the screen now, to be erased by writing them again in colour 0.
     std::array<std::string, 4> readoutTexts_{};
     std::array<graphics::Point, 4> readoutPlaces_{};

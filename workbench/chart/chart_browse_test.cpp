@@ -232,17 +232,45 @@ TEST_F(BrowseFixture, MarketAndNameLinesFollowTheMouse) {
     EXPECT_EQ(textsAt(576, 6, 12).back(), "101, 100");
 }
 
-TEST_F(BrowseFixture, HeldButtonKeepsScrollingAndReleaseStops) {
+TEST_F(BrowseFixture, AHeldButtonScrollsOnceAndEachNewPressAgain) {
     setUpData();
     firstPass();
     graphics->pushMouse(100, 100, 2);
-    graphics->pushButtons(2);  // still held where the redraw put the pointer
+    graphics->pushButtons(2);  // still held where the redraw put the pointer: no change
     graphics->pushButtons(2);
     graphics->pushButtons(0);
+    graphics->pushButtons(2);  // pressed again
     graphics->pushButtons(0);
     graphics->pushKeys({27});
     browse();
-    EXPECT_EQ(state.start, 3 * 319);
+    EXPECT_EQ(state.start, 2 * 319);
+}
+
+TEST_F(BrowseFixture, AfterARedrawTheMouseAndTheHairsStandWhereTheyWerePlaced) {
+    setUpData();
+    firstPass();
+    const int placedX = state.layout.left + 319;
+    const int placedY = state.layout.profitTop;
+    const std::string placed = std::to_string(placedX) + ", " + std::to_string(placedY);
+    // Moved away, then PgUp: the redraw puts the mouse back on the hairs' start point, and
+    // browsing goes on from there, not from where the mouse stood before.
+    graphics->pushMouse(101, 100, 0);
+    graphics->pushKeys({0, 73});
+    graphics->pushKeys({27});
+    browse();
+    const auto mouse = graphics->mouse().current();
+    EXPECT_EQ(mouse.x + 1, placedX);
+    EXPECT_EQ(mouse.y + 1, placedY);
+    // The mouse's coordinates were written once, before the PgUp; with the mouse put back
+    // where it stood, browsing would have written them again after the redraw.
+    EXPECT_EQ(textsAt(576, 6, 12), std::vector<std::string>{"101, 100"});
+    // A button scroll, the same: the readouts after it are those of the start point.
+    graphics->clearTextLog();
+    graphics->pushMouse(101, 100, 1);
+    graphics->pushButtons(0);
+    graphics->pushKeys({27});
+    browse();
+    EXPECT_EQ(textsAt(576, 6, 12).back(), placed);
 }
 
 TEST_F(BrowseFixture, ZoomSelectionSpreadsTheBandAndRejectsTheProfitPane) {
