@@ -53,19 +53,19 @@ void ProfitStatistics::closeTrade(double value, RecordPosition at) {
         }
     } else {
         f.sumLosing += amount;
-        // The running sum decides, so a flat trade counts only after a first loss; it
-        // then also takes part in the closed draw-down.
+        // The running sum decides whether the trade counts, so a flat trade counts only
+        // after a first loss; the closed peak and draw-down see every close of this kind.
         if (f.sumLosing != 0) {
             ++f.losingTrades;
-            if (value > f.closedPeak) {
-                f.closedPeak = value;
-            }
-            if (value - f.closedPeak < f.closedDrawdown) {
-                f.closedDrawdown = value - f.closedPeak;
-            }
-            if (amount > f.largestLoss) {
-                f.largestLoss = amount;
-            }
+        }
+        if (value > f.closedPeak) {
+            f.closedPeak = value;
+        }
+        if (value - f.closedPeak < f.closedDrawdown) {
+            f.closedDrawdown = value - f.closedPeak;
+        }
+        if (amount > f.largestLoss) {
+            f.largestLoss = amount;
         }
     }
 

@@ -65,11 +65,12 @@ const Case kCases[] = {
      {year(1991, {{10, GREEN}, {20, GREEN}, {5, GREEN}, {30, GREEN}, {25, GREEN}})},
      {0, 0, 0, 0, 0, 0, 30, 0, -15, 0, 1, 2, 3},
      {0, 0, 0, std::nullopt, std::nullopt, 0, 0, 100, std::nullopt, 0, std::nullopt}},
-    // The first flat trade comes before any loss and is not counted; the one after the loss
-    // is, and neither moves the closed peak above the loss's close.
+    // The first flat trade comes before any loss and is not counted, but its close at 50 is
+    // the closed peak that the loss to 40 then falls from; the flat trade after the loss is
+    // counted.
     {"FlatTradeBeforeAndAfterAFirstLoss",
      {year(1991, {{50, GREEN}, {50, RED}, {40, GREEN}, {40, RED}})},
-     {0, 2, 0, 10, 0, 10, 50, 40, -10, 0, 3, 3, 1},
+     {0, 2, 0, 10, 0, 10, 50, 50, -10, -10, 3, 3, 1},
      {3, 2, 1, 0.0, -10.0 / 3, 0, 1, 100, 1, 1, -1.0}},
     {"LossesMakeTheClosedDrawDown",
      {year(1991, {{0, GREEN}, {50, RED}, {20, GREEN}, {60, RED}, {55, GREEN}})},
