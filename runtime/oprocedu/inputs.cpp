@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "runtime/formats/indicator_record.hpp"
 #include "runtime/formats/names.hpp"
@@ -33,11 +34,17 @@ Outcome Runtime::openmarketfile() {
     }
     marketInput_.reset();
     const std::string path = destination(list_.entry(formats::ChartListRecord::kMarketSlot).view());
-    auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
-    if (!file) {
-        return failure(msg::cantOpenMarket(path));
+    // The step to a new year found this file open already.
+    std::optional<RecordFile> probed = std::exchange(probedMarket_, std::nullopt);
+    if (probed && probed->path() == path) {
+        marketInput_ = std::move(*probed);
+    } else {
+        auto file = RecordFile::open(path, formats::QuoteRecord::kSize, RecordFile::Mode::ReadOnly);
+        if (!file) {
+            return failure(msg::cantOpenMarket(path));
+        }
+        marketInput_ = std::move(*file);
     }
-    marketInput_ = std::move(*file);
     marketInput_->setBufferBytes(kYearFileBufferBytes);
     marketWindow_.reserve(RecordFile::windowRecords(formats::QuoteRecord::kSize));
     marketWindow_.clear();

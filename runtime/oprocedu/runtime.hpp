@@ -486,6 +486,9 @@ class Runtime {
 
     // Files.
     std::optional<formats::RecordFile> marketInput_;
+    // The next year's market file, opened by the step that looked for it, until
+    // openmarketfile takes it.
+    std::optional<formats::RecordFile> probedMarket_;
     MarketWindow marketWindow_;  // its read window decoded, for the steps in place
     std::int64_t marketPosition_ = 0;
     // The market record last read from the file, with its stamp: decoded here by a general

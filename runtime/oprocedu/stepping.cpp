@@ -341,8 +341,9 @@ Outcome Runtime::advanceAlongMarket() {
         setYear(year_ + 1);
         const std::string path =
             destination(list_.entry(formats::ChartListRecord::kMarketSlot).view());
-        if (formats::RecordFile::open(path, formats::QuoteRecord::kSize,
-                                      formats::RecordFile::Mode::ReadOnly)) {
+        if (auto file = formats::RecordFile::open(path, formats::QuoteRecord::kSize,
+                                                  formats::RecordFile::Mode::ReadOnly)) {
+            probedMarket_ = std::move(*file);  // openmarketfile takes it, as the next file
             // The old stamp may be empty: a market year without steps holds one empty record.
             const std::string_view old = current_.view();
             current_ = makeStamp(yearText_, old.size() > 4 ? old.substr(4) : std::string_view{});
