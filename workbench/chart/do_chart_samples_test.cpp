@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "platform/dos/child_process.hpp"
@@ -15,6 +16,7 @@
 #include "samples/tests/chart_workdir.hpp"
 #include "samples/tests/sample_paths.hpp"
 #include "tests/support/recording_notices.hpp"
+#include "workbench/chart/cross_hair_browsing.hpp"
 #include "workbench/chart/do_chart.hpp"
 
 namespace chart {
@@ -106,6 +108,48 @@ TEST_F(DoChartWithSamples, FirstChartBuildsMarketIndicatorAndProfitAndTheSecondO
     const DrawnChart second = draw();
     EXPECT_TRUE(second.started.empty());
     EXPECT_EQ(second.pixels, first.pixels) << "the same chart again";
+}
+
+// Two Do charts of one program with the same browsing: a selection rejected in the second
+// returns P to the start saved by the selection accepted in the first.
+TEST_F(DoChartWithSamples, ARejectedZoomReturnsToTheStartSavedInAnEarlierChart) {
+    testsupport::WorkingDirectory inDir(work.dir());
+    dos::SystemProcessRunner programs;
+    testsupport::RecordingNotices notices;
+    std::ostringstream said;
+    StreamChartConsole console(said);
+    CrossHairBrowsing browsing;
+    const auto browseChart = [&](const std::function<void(graphics::HeadlessGraphics&)>& script) {
+        graphics::HeadlessGraphics graphics;
+        speaker::HeadlessSpeaker speaker;
+        ChartRun run({graphics, speaker, programs, notices, console}, 1);
+        EXPECT_TRUE(run.prepare());
+        run.setUpScreen();
+        browsing.makeCrossHairImages(run);
+        EXPECT_TRUE(run.firstPass()) << said.str();
+        script(graphics);
+        graphics.pushKeys({27});
+        EXPECT_TRUE(browsing.browse(run));
+        browsing.releaseCrossHairImages(run);
+        EXPECT_TRUE(run.end());
+        return run.state().start;
+    };
+    // PgUp to P = 319, then a selection in the market pane, accepted: P is back at 319.
+    const auto accepted = browseChart([](graphics::HeadlessGraphics& g) {
+        g.pushKeys({0, 73});
+        g.pushMouse(300, 100, 3);
+        g.pushMouse(300, 100, 3);
+        g.pushMouse(364, 200, 0);
+    });
+    EXPECT_EQ(accepted, 319);
+    // The next chart starts at P = 0; a selection released in the profit pane is rejected
+    // and sets P to the start saved by the first chart's selection.
+    const auto rejected = browseChart([](graphics::HeadlessGraphics& g) {
+        g.pushMouse(300, 100, 3);
+        g.pushMouse(300, 100, 3);
+        g.pushMouse(300, 400, 0);
+    });
+    EXPECT_EQ(rejected, 319);
 }
 
 }  // namespace

@@ -24,10 +24,9 @@ constexpr Colors kBannerColors{formats::GREEN, formats::BLACK};
 constexpr std::string_view kReturnName = "ORLENTA";
 // Do chart in the chart window, with the terminal as the chart's console. The terminal
 // shows the cleared text screen meanwhile, without the status line's clock.
-OrFatal<void> showChart(Devices& devices, Session& session) {
+OrFatal<void> showChart(Devices& devices, Session& session, chart::CrossHairBrowsing& browsing) {
     devices.console.setIdleHook({});
     chart::WorkbenchChartConsole chartConsole(devices.console, devices.graphics);
-    chart::CrossHairBrowsing browsing;
     return chart::doChart(
         {devices.graphics, devices.speaker, devices.programs, devices.notices, chartConsole},
         session.level, browsing, session.chartList);
@@ -88,6 +87,7 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
     auto& console = devices.console;
     auto& screen = console.screen();
     kit::PulldownMenu menu(mainMenuDefinition(), mainMenuStyle());
+    chart::CrossHairBrowsing browsing;  // of every Do chart until the program ends
     for (;;) {
         screen.setCursorVisible(false);
         screen.clear(1, 1, 80, 25, kScreenColors);
@@ -146,7 +146,7 @@ OrFatal<int> runMainMenu(Devices& devices, Session& session) {
                 break;
             }
             case MenuPick::DoChart:
-                if (auto ok = showChart(devices, session); !ok) {
+                if (auto ok = showChart(devices, session, browsing); !ok) {
                     return std::unexpected(ok.error());
                 }
                 break;
