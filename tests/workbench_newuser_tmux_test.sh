@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a new user tripped over, in a real terminal (tmux, 80x25) with a real X display
-# (Xvfb): a first start keeps what it said about the files it made until a key (or two
-# seconds); the menu bar's hot letters work as plain letters and as Alt (Esc and the letter
-# at once, as a terminal sends it); a refusal rings the terminal's bell; the DOS shell's
-# line takes no more than the 79 characters it runs.
+# (Xvfb): a first start makes its files and goes straight on to the menu; the menu bar's
+# hot letters work as plain letters and as Alt (Esc and the letter at once, as a terminal
+# sends it); a refusal rings the terminal's bell; the DOS shell's line takes no more than
+# the 79 characters it runs.
 # WORKBENCH names the program (from CTest). Exit code 77 says a tool is missing (skipped).
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the screen's box characters count as one column each
@@ -33,17 +33,12 @@ ended_with() {
   [[ $(cat "$work/rc" 2>/dev/null) == "$1" ]] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
 }
 
-# A first start: what it made is said, and stays up until a key; the key only ends the wait.
+# A first start makes its files and waits for no key: the menu comes straight after what it
+# said, and the first key typed is the menu's.
 start
-wait_for "CAN'T OPEN FILE  - OSYSSET.SET,  SO I WILL MAKE A NEW ONE."
-screen | grep -qF "REWRITING OCHRTLST.SET" || fail "the list file's line is not on the screen"
-sleep 1
-screen | grep -qF "REWRITING OCHRTLST.SET" || fail "the lines went before a key or two seconds"
-screen | grep -qF "Items to chart" && fail "the menu came before a key or two seconds"
-keys q  # ends the wait, is no Quit
 wait_for "Items to chart"
-sleep 0.3
-[[ ! -s "$work/rc" ]] || fail "the key that ended the wait was taken as Quit"
+[[ -s "$work/fresh/OSYSSET.SET" && -s "$work/fresh/OCHRTLST.SET" ]] || fail "the files were not made"
+[[ ! -s "$work/rc" ]] || fail "the workbench ended by itself"
 
 # Hot letters: a heading's letter opens it, a pick's letter takes it; Esc and a letter at
 # once is Alt and the letter (tmux sends M-e so).

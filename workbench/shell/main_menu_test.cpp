@@ -23,8 +23,6 @@ using ::testing::HasSubstr;
 class MainMenuTest : public ::testing::Test {
   protected:
     OrFatal<int> run() { return runWorkbench(w.devices, session); }
-    // A start that makes files keeps what it said on the screen until a key.
-    void dismissFirstStartNotices() { w.console.pushKey(console::keys::Space); }
 
     testsupport::TempDir dir;
     testsupport::WorkingDirectory inDir{dir.path()};
@@ -34,7 +32,6 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, FirstStartCreatesTheFilesAndQuitEndsWithCodeZero) {
-    dismissFirstStartNotices();
     w.console.pushText("Q");
     auto result = run();
     ASSERT_TRUE(result) << result.error().line;
@@ -51,40 +48,20 @@ TEST_F(MainMenuTest, FirstStartCreatesTheFilesAndQuitEndsWithCodeZero) {
     EXPECT_EQ(w.console.colorsAt(11, 12), (console::Colors{formats::GREEN, formats::BLACK}));
 }
 
-TEST_F(MainMenuTest, WhatAFirstStartSaidStaysUntilAKeyOrTwoSeconds) {
-    // Two quiet seconds end the wait by themselves: the Q after them is the menu's.
-    std::string shown;
-    w.console.pushIdleSecond();
-    w.console.setIdleHook([&] { shown = w.console.screenText(); });
-    w.console.pushIdleSecond();
+TEST_F(MainMenuTest, AFirstStartWaitsForNoKey) {
+    // What it said about the files it made stays on the screen until the menu's screen comes;
+    // the first key typed is the menu's.
     w.console.pushText("Q");
     auto result = run();
     ASSERT_TRUE(result) << result.error().line;
     EXPECT_EQ(*result, 0);
-    EXPECT_THAT(shown, HasSubstr("CAN'T OPEN FILE  - OSYSSET.SET,  SO I WILL MAKE A NEW ONE."));
-
-    // A key ends it sooner, and goes no further than that.
-    testsupport::TempDir other;
-    testsupport::WorkingDirectory inOther{other.path()};
-    testsupport::HeadlessWorkbench again;
-    again.console.pushText("Q");  // taken by the wait, so not a Quit
-    again.console.pushText("Q");
-    Session next;
-    auto second = runWorkbench(again.devices, next);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(again.console.pendingInput(), 0u);
-    EXPECT_EQ(again.warningBeeps(), 1) << "one Quit";
-
-    // No file made, no wait: the Q is the menu's at once.
-    testsupport::HeadlessWorkbench made;
-    made.console.pushText("Q");
-    Session third;
-    ASSERT_TRUE(runWorkbench(made.devices, third));
+    EXPECT_EQ(w.console.pendingInput(), 0u);
+    EXPECT_EQ(w.warningBeeps(), 1) << "one Quit";
+    EXPECT_EQ(dir.read("OSYSSET.SET").size(), 1380u) << "the files were made";
 }
 
 TEST_F(MainMenuTest, MenuBarStatusLineAndLevel) {
     dir.write("ORLESET.SET", std::vector<std::uint8_t>{3});
-    dismissFirstStartNotices();
     // A clock that moves on a second each time it is read, from 2:05:00 p.m.
     std::tm moment{};
     moment.tm_year = 126;
@@ -121,7 +98,6 @@ TEST_F(MainMenuTest, MenuBarStatusLineAndLevel) {
 }
 
 TEST_F(MainMenuTest, EscDoesNothingAndAPickReopensOnItself) {
-    dismissFirstStartNotices();
     w.console.pushKey(console::keys::Esc);
     w.console.pushText("H");  // Help & info
     w.console.pushKey(console::keys::Esc);
@@ -138,7 +114,6 @@ TEST_F(MainMenuTest, EscDoesNothingAndAPickReopensOnItself) {
 }
 
 TEST_F(MainMenuTest, QuitStoresALevelChangedInTheSetupForm) {
-    dismissFirstStartNotices();
     w.console.pushKey(console::keys::Enter);  // System, Setup
     w.console.pushKey(console::keys::F3);
     w.console.pushKey(console::keys::Esc);
@@ -158,7 +133,6 @@ TEST_F(MainMenuTest, ChartListEntriesWithoutTheirFileAreDroppedAtStart) {
     list.entry(19) = "SP_M---P.05M";
     ASSERT_TRUE(writeChartList(1, list, files));
     dir.write("KEPT---P.05I", std::string("program"));
-    dismissFirstStartNotices();
     w.console.pushText("Q");
     ASSERT_TRUE(run());
     EXPECT_EQ(session.chartList.entry(1), "KEPT---P.05I");
@@ -168,7 +142,6 @@ TEST_F(MainMenuTest, ChartListEntriesWithoutTheirFileAreDroppedAtStart) {
 }
 
 TEST_F(MainMenuTest, NoMouseIsSaidOnTheGraphicsScreenWithTheBeep) {
-    dismissFirstStartNotices();
     w.graphics.mouse().setInstalled(false);
     w.console.pushText("Q");
     ASSERT_TRUE(run());
@@ -228,7 +201,6 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
     ASSERT_TRUE(profit->close());
     w.programs.outcomes.assign(2, {0, chart::kBuildComplete, 0});
 
-    dismissFirstStartNotices();
     pickDoChart(w.console);
     w.graphics.pushKeys({'x', 27});  // a key that does nothing, then Esc, in the chart window
     for (int i = 0; i < 3; ++i) {
@@ -260,7 +232,6 @@ TEST_F(MainMenuTest, DoChartDrawsTheLevelsChartUntilEscAndTheMenuComesBack) {
 }
 
 TEST_F(MainMenuTest, DoChartWithNoMarketEndsTheWorkbenchWithCode8AfterEnter) {
-    dismissFirstStartNotices();
     pickDoChart(w.console);
     w.console.pushKey(console::keys::Enter);  // for the prompt
     auto result = run();

@@ -9,29 +9,6 @@ namespace workbench {
 namespace {
 
 constexpr unsigned kOpenFileLimit = 60;
-// How long what a first start said about the files it made stays up unless a key is pressed.
-constexpr int kFirstStartNoticeMs = 2000;
-
-// Passes every notice on and counts the messages and lines among them.
-class CountingNotices : public Notices {
-  public:
-    explicit CountingNotices(Notices& inner) : inner_(inner) {}
-    void centred(int row, std::string_view text, formats::Color foreground,
-                 formats::Color background) override {
-        ++said_;
-        inner_.centred(row, text, foreground, background);
-    }
-    void line(std::string_view text) override {
-        ++said_;
-        inner_.line(text);
-    }
-    void beep() override { inner_.beep(); }
-    int said() const { return said_; }
-
-  private:
-    Notices& inner_;
-    int said_ = 0;
-};
 
 }  // namespace
 
@@ -52,24 +29,14 @@ OrFatal<void> startUp(Devices& devices, Session& session) {
 
     session.menu = {1, 1};
     session.level = 1;
-    CountingNotices notices(devices.notices);
-    Devices counted{devices.console,  devices.speaker,     devices.graphics,
-                    devices.programs, devices.interpreter, notices,
-                    devices.shellIo,  devices.readStyle,   devices.clock};
-    auto level = readCurrentLevel(notices);
+    auto level = readCurrentLevel(devices.notices);
     if (!level) {
         return std::unexpected(level.error());
     }
     session.level = *level;
-    if (auto loaded = loadLevel(counted, session); !loaded) {
-        return loaded;
-    }
-    // A first start says which files it made; the menu's screen would wipe that at once.
-    if (notices.said() > 0) {
-        devices.console.waitEventFor(kFirstStartNoticeMs);
-        devices.console.flushTypeAhead();
-    }
-    return {};
+    // What a first start says about the files it made stays on the screen until the menu's
+    // screen replaces it: nothing waits for a key.
+    return loadLevel(devices, session);
 }
 
 OrFatal<void> loadLevel(Devices& devices, Session& session) {
