@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/dos/file_search.hpp"
@@ -16,6 +17,8 @@ using console::Colors;
 constexpr Colors kPromptColors{formats::LIGHTGRAY, formats::BLACK};
 constexpr Colors kExitColors{formats::BLACK, formats::LIGHTGRAY};
 constexpr std::string_view kExtensions[] = {".COM", ".EXE", ".BAT"};
+// The prompt shows this much of the current directory at most.
+constexpr std::size_t kPromptDirectoryLength = 79;
 
 std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
@@ -42,6 +45,34 @@ bool isExit(std::string_view line) {
 std::optional<std::string> existing(const std::string& path) {
     if (dos::isNormalFile(path)) {
         return path;
+    }
+    return std::nullopt;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+// The normal file of this name (the program's name and an extension) in the directory (ending
+// in '/'), in whatever case it was written: a name typed at the prompt matches file names
+// case-blind, as on DOS.
+std::optional<std::string> programIn(const std::string& dir, std::string_view name,
+                                     std::string_view extension) {
+    const std::string wanted = std::string(name) + std::string(extension);
+    if (auto found = existing(dir + wanted)) {
+        return found;
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string file = entry.path().filename().string();
+        if (sameIgnoringCase(file, wanted)) {
+            if (auto found = existing(dir + file)) {
+                return found;
+            }
+        }
     }
     return std::nullopt;
 }
@@ -136,7 +167,7 @@ std::optional<std::string> findProgram(std::string_view name) {
     const std::string cwd = dos::currentDirectory();
     const std::string here = cwd == "/" ? "/" : cwd + "/";
     for (auto extension : kExtensions) {
-        if (auto found = existing(here + std::string(name) + std::string(extension))) {
+        if (auto found = programIn(here, name, extension)) {
             return found;
         }
     }
@@ -151,7 +182,7 @@ std::optional<std::string> findProgram(std::string_view name) {
     }
     for (auto extension : kExtensions) {
         for (const auto& dir : directories) {
-            if (auto found = existing(dir + std::string(name) + std::string(extension))) {
+            if (auto found = programIn(dir, name, extension)) {
                 return found;
             }
         }
@@ -173,16 +204,14 @@ OrFatal<void> visitDosShell(ShellIo& io, std::string_view returnName) {
         io.write("EXIT", kExitColors);
         io.write(" to return to " + std::string(returnName), kPromptColors);
         io.newLine();
-        io.write(cwd + ">", kPromptColors);
+        io.write(cwd.substr(0, kPromptDirectoryLength) + ">", kPromptColors);
         // The line is passed on as typed: upper-casing it would break every command here.
         const std::string line = trimmed(io.readLine(kShellLineLength));
         if (isExit(line)) {
             io.newLine();
             break;
         }
-        if (!line.empty()) {
-            runOne(io, line);
-        }
+        runOne(io, line);  // an empty line too: the interpreter gets "-c" and nothing
         io.newLine();
     }
     if (!dos::changeDirectory(savedDirectory)) {

@@ -26,13 +26,15 @@ class DosShellTest : public ::testing::Test {
 TEST_F(DosShellTest, PromptLinesAsTypedAndExitWithBlanks) {
     w.console.pushText("dir /w");
     w.console.pushKey(console::keys::Enter);
+    w.console.pushKey(console::keys::Enter);  // an empty line goes to the interpreter too
     w.console.pushText("  exit  ");
     w.console.pushKey(console::keys::Enter);
     ASSERT_TRUE(visitDosShell(w.devices, "ORLENTA"));
 
-    ASSERT_EQ(w.programs.starts.size(), 1u);
+    ASSERT_EQ(w.programs.starts.size(), 2u);
     EXPECT_EQ(w.programs.starts[0].program, "/bin/sh");
     EXPECT_EQ(w.programs.starts[0].arguments, (std::vector<std::string>{"-c", "dir /w"}));
+    EXPECT_EQ(w.programs.starts[1].arguments, (std::vector<std::string>{"-c", ""}));
 }
 
 TEST_F(DosShellTest, PromptShowsMemoryExitAndDirectory) {
@@ -56,7 +58,8 @@ TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
     dir.write("TOOL.BAT", std::string("echo batch"));
     dir.write("PROG.EXE", std::string("binary"));
     w.programs.outcomes = {{0, 1}, {0, 0}, {0, 1}, {0, 0}, {0, 1}};
-    for (const char* line : {"TOOL /X A", "PROG a b", "NOWHERE x", "EXIT"}) {
+    // The program's name matches the file's in any case.
+    for (const char* line : {"tool /X A", "Prog a b", "NOWHERE x", "EXIT"}) {
         w.console.pushText(line);
         w.console.pushKey(console::keys::Enter);
     }
@@ -66,6 +69,8 @@ TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
     EXPECT_EQ(w.programs.starts[1].program, "/bin/sh");
     EXPECT_EQ(w.programs.starts[1].arguments,
               (std::vector<std::string>{"-c", here + "TOOL.BAT /X A"}));
+    EXPECT_EQ(w.programs.starts[0].arguments, (std::vector<std::string>{"-c", "tool /X A"}))
+        << "the line itself as typed";
     EXPECT_EQ(w.programs.starts[3].program, here + "PROG.EXE");
     EXPECT_EQ(w.programs.starts[3].arguments, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(w.programs.starts[4].arguments, (std::vector<std::string>{"-c", "NOWHERE x"}))
