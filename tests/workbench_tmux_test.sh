@@ -16,10 +16,12 @@ output=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$WORKBENCH" </dev/null
 rc=$?
 set -e
 [[ $rc == 1 ]] || fail "without a display the exit code was $rc"
-[[ $output == "Graphics init error: No available video device - start the workbench under an X display, or run backtest"* ]] ||
+[[ $output == "Graphics init error: No available video device" ]] ||
   fail "without a display it said: $output"
+# What to do instead goes to standard error, in one line (and nothing of SDL's own).
 errors=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$WORKBENCH" </dev/null 2>&1 >/dev/null) || true
-[[ -z $errors ]] || fail "without a display it said on standard error: $errors"
+[[ $errors == "workbench: start it under an X display, or run backtest"*"(see README.md)" ]] ||
+  fail "without a display it said on standard error: $errors"
 [[ ! -e "$work/ORLESET.SET" ]] || fail "the settings were touched before the graphics check"
 
 start_display 1280x1024x24

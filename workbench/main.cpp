@@ -33,16 +33,17 @@ void startLineAfterScreen(const console::TerminalConsole* terminal) {
 
 }  // namespace
 
-// Said after the graphics system's own words when there is no display, so that the user
-// knows what to do next.
+// Said on standard error after the graphics error line (which is the graphics system's own
+// words alone), so that the user knows what to do next.
 constexpr std::string_view kNoDisplayAdvice =
-    " - start the workbench under an X display, or run backtest for the chart as a picture "
-    "and the statistics without one (see README.md)";
+    "workbench: start it under an X display, or run backtest for the chart as a picture and "
+    "the statistics without one (see README.md)";
 
 int main() {
     auto graphics = graphics::SdlGraphics::open();
     if (!graphics) {
-        std::cout << graphics.error().report() << kNoDisplayAdvice << std::endl;
+        std::cout << graphics.error().report() << std::endl;
+        std::cerr << kNoDisplayAdvice << std::endl;
         return graphics::GraphicsInitError::kExitCode;
     }
     workbench::StandardOutputOnTerminal onTerminal;
