@@ -58,7 +58,7 @@ bool isDigit(char c) {
 }  // namespace
 
 int fullYear(int twoDigitYear) {
-    return twoDigitYear < 80 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
+    return 1900 + twoDigitYear;
 }
 
 std::optional<ConvertedQuote> parseConvertedLine(std::string_view line) {
@@ -71,7 +71,7 @@ std::optional<ConvertedQuote> parseConvertedLine(std::string_view line) {
     ConvertedQuote quote;
     appendPadded(quote.yearDigits, year);
     quote.year = fullYear((quote.yearDigits[0] - '0') * 10 + (quote.yearDigits[1] - '0'));
-    std::string stamp = quote.year < 2000 ? "19" : "20";
+    std::string stamp = "19";  // the converted quotes' century, always
     stamp.reserve(40);
     stamp += quote.yearDigits;
     for (std::size_t i : {1, 2, 4, 5}) {

@@ -17,7 +17,7 @@ struct ConvertedQuote {
     int year = 0;            // four digits
 };
 
-// Two-digit years 00-79 are 20xx, 80-99 are 19xx.
+// A converted quote's two-digit year is of the 1900s: the quotes' century is always 19.
 int fullYear(int twoDigitYear);
 
 // A line whose year token is not one or two decimal digits is no quote. Price and volume

@@ -23,14 +23,15 @@ TEST(ConvertedLine, TokensBecomeAQuote) {
 TEST(ConvertedLine, OneCharacterTokensGetALeadingZero) {
     const auto q = parseConvertedLine("X,1/2/5,9:5,1,2,3,4");
     ASSERT_TRUE(q);
-    EXPECT_EQ(q->record.timestamp.view(), "200501020905");
+    EXPECT_EQ(q->record.timestamp.view(), "190501020905");
     EXPECT_EQ(q->yearDigits, "05");
 }
 
-TEST(ConvertedLine, TwoDigitYearsBelow80AreThisCentury) {
+TEST(ConvertedLine, TheCenturyIsAlways19) {
     for (auto [token, stamp, year] :
-         {std::tuple{"79", "207901020930", 2079}, std::tuple{"80", "198001020930", 1980},
-          std::tuple{"00", "200001020930", 2000}, std::tuple{"99", "199901020930", 1999}}) {
+         {std::tuple{"79", "197901020930", 1979}, std::tuple{"80", "198001020930", 1980},
+          std::tuple{"00", "190001020930", 1900}, std::tuple{"18", "191801020930", 1918},
+          std::tuple{"99", "199901020930", 1999}}) {
         const auto q = parseConvertedLine(std::string("X,01/02/") + token + ",09:30,1,1,1,1");
         ASSERT_TRUE(q) << token;
         EXPECT_EQ(q->record.timestamp.view(), stamp);

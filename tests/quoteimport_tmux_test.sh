@@ -48,9 +48,9 @@ expected=$'PRESS ANY KEY TO VIEW STOCKS SELECTED.....(THEN PRESS ESC TO CONTINUE
 grep -qw -- -echo "$work/stty.txt" && fail "the terminal was left without echo"
 grep -qw -- -icanon "$work/stty.txt" && fail "the terminal was left without line input"
 
-# 202402021108, then 1, 2, 0.5 and 4 as 6-byte reals.
+# 192402021108 (the century is always 19), then 1, 2, 0.5 and 4 as 6-byte reals.
 bytes=$(od -An -tx1 -v "$work/AB----24.05R" | tr -d ' \n')
-[[ $bytes == 0c323032343032303231313038810000000000820000000000800000000000830000000000 ]] ||
+[[ $bytes == 0c313932343032303231313038810000000000820000000000800000000000830000000000 ]] ||
   fail "raw data file bytes: $bytes"
 [[ -e "$work/AB----24.OLD" && ! -e "$work/AB.05T" && ! -e "$work/AB.05M" ]] ||
   fail "backup, converted or extract file not as expected: $(ls "$work")"
