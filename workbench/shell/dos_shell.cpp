@@ -135,8 +135,15 @@ void runOne(ShellIo& io, const std::string& line) {
     if (!program) {
         return;
     }
-    if (program->find(".BAT") != std::string::npos) {
-        (void)programs.run(interpreter, {"-c", *program + split.parameters});
+    const std::string_view bat = ".BAT";
+    if (program->size() > bat.size() &&
+        sameIgnoringCase(std::string_view(*program).substr(program->size() - bat.size()), bat)) {
+        // The interpreter reads the batch file itself, so it needs no permission to run.
+        std::vector<std::string> arguments{*program};
+        for (auto& word : wordsOf(split.parameters)) {
+            arguments.push_back(std::move(word));
+        }
+        (void)programs.run(interpreter, arguments);
     } else {
         (void)programs.run(*program, wordsOf(split.parameters));
     }

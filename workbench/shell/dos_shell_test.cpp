@@ -55,7 +55,7 @@ TEST_F(DosShellTest, PromptShowsMemoryExitAndDirectory) {
 }
 
 TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
-    dir.write("TOOL.BAT", std::string("echo batch"));
+    dir.write("TOOL.bat", std::string("echo batch"));  // a batch file in any case
     dir.write("PROG.EXE", std::string("binary"));
     w.programs.outcomes = {{0, 1}, {0, 0}, {0, 1}, {0, 0}, {0, 1}};
     // The program's name matches the file's in any case.
@@ -68,7 +68,7 @@ TEST_F(DosShellTest, AFailedLineIsRetriedAsAProgram) {
     ASSERT_EQ(w.programs.starts.size(), 5u);
     EXPECT_EQ(w.programs.starts[1].program, "/bin/sh");
     EXPECT_EQ(w.programs.starts[1].arguments,
-              (std::vector<std::string>{"-c", here + "TOOL.BAT /X A"}));
+              (std::vector<std::string>{here + "TOOL.bat", "/X", "A"}));
     EXPECT_EQ(w.programs.starts[0].arguments, (std::vector<std::string>{"-c", "tool /X A"}))
         << "the line itself as typed";
     EXPECT_EQ(w.programs.starts[3].program, here + "PROG.EXE");
