@@ -90,7 +90,6 @@ wait_for "DO YOU WANT TO COMPILE THE CHARTABLE ? Y"
 keys Enter
 wait_for "SELECT CHARTABLE TO EDIT & COMPILE" 600
 [[ -x "$wd/CHARTS/MINE---C.05I" ]] || fail "no compiled MINE---C.05I"
-wait_row 24 "INSTALLED CHARTS/MINE---C.05I"
 [[ ! -e "$wd/CHARTS/MINE---P.EXE" ]] || fail "the compiler output was not renamed"
 wait_for "Quit"
 keys q; wait_for "Raw data"

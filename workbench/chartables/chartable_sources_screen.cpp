@@ -25,8 +25,6 @@ constexpr std::string_view kNamePrompt = "ENTER NEW CHARTABLE NAME ";
 constexpr std::string_view kCompileQuestion = "DO YOU WANT TO COMPILE THE CHARTABLE ? ";
 constexpr std::string_view kNoCompiler = "CAN'T FINE THE COMPILER - ";
 constexpr std::string_view kPressAnyKey = "!!!! PRESS ANY KEY TO CONTINUE !!!!!!";
-// After a compile that installed its program nothing else would say so.
-constexpr std::string_view kInstalled = "INSTALLED ";
 constexpr int kNameLength = 6;
 
 const std::array<std::string, 2> kFirstTitles = {"SELECT", "CHARTABLE TYPE"};
@@ -75,18 +73,14 @@ std::optional<std::string> makeNewSource(Devices& devices, const Session& sessio
     return mask;
 }
 
-// The first menu. A line left on row 24 stays there until the first key or click.
-int firstMenu(console::Console& console, bool lineOnRow24) {
+// The first menu.
+int firstMenu(console::Console& console) {
     kit::BounceMenu menu(kFirstTitles, kFirstItems);
     console::Screen& screen = console.screen();
     const console::SavedRect under = kit::saveArea(screen, menu.area());
     for (;;) {
         menu.draw(screen);
         const console::InputEvent event = console.waitEvent();
-        if (lineOnRow24) {
-            screen.clear(1, 24, 80, 24, kPlainColors);
-            lineOnRow24 = false;
-        }
         if (std::optional<int> taken = menu.handle(event)) {
             screen.restore(under);
             return *taken;
@@ -96,8 +90,7 @@ int firstMenu(console::Console& console, bool lineOnRow24) {
 
 }  // namespace
 
-std::optional<std::string> editAndCompile(Devices& devices, const Session& session,
-                                          const std::string& pickedName) {
+void editAndCompile(Devices& devices, const Session& session, const std::string& pickedName) {
     auto& console = devices.console;
     auto& screen = console.screen();
     std::ostream out(&devices.console.output());
@@ -140,7 +133,6 @@ std::optional<std::string> editAndCompile(Devices& devices, const Session& sessi
     out << kPressAnyKey << '\n';
     out.flush();
 
-    std::optional<std::string> installed;
     if (!install || lastExitCode != 0) {
         console.waitKey();
         console.flushTypeAhead();
@@ -148,9 +140,6 @@ std::optional<std::string> editAndCompile(Devices& devices, const Session& sessi
         // Whether these succeed is not looked at: with no new program the old one is gone.
         devices.interpreter.run(dos::eraseTail(names.compiledPath));
         devices.interpreter.run(dos::renameTail(names.compilerOutput, names.compiledName));
-        if (dos::isNormalFile(names.compiledPath)) {
-            installed = names.compiledPath;
-        }
     }
 
     screen.setCursorVisible(false);
@@ -158,7 +147,6 @@ std::optional<std::string> editAndCompile(Devices& devices, const Session& sessi
     drawEscapeLine(screen);
     drawStatus(screen, session.level, devices.clock());
     drawHeader(devices, session);
-    return installed;
 }
 
 void runChartableSources(Devices& devices, const Session& session) {
@@ -172,14 +160,9 @@ void runChartableSources(Devices& devices, const Session& session) {
     screen.setCursorVisible(false);
     drawHeader(devices, session);
 
-    std::optional<std::string> installed;
     for (;;) {
         clearPromptRows(screen);
-        if (installed) {
-            screen.writeCentered(24, std::string(kInstalled) + *installed, kPromptColors);
-        }
-        const int pick = firstMenu(console, installed.has_value());
-        installed.reset();
+        const int pick = firstMenu(console);
         std::string mask;
         if (pick == 1) {
             auto made = makeNewSource(devices, session);
@@ -194,7 +177,7 @@ void runChartableSources(Devices& devices, const Session& session) {
         }
         const ChosenFile chosen = pickAndConfirm(devices, mask);
         if (chosen.confirmed) {
-            installed = editAndCompile(devices, session, chosen.name);
+            editAndCompile(devices, session, chosen.name);
         }
     }
     screen.clearAll(kPlainColors);

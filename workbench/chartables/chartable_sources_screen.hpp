@@ -15,9 +15,7 @@ namespace workbench {
 void runChartableSources(Devices& devices, const Session& session);
 
 // The edit-and-compile cycle for a source picked from the chartables directory; the
-// compiler's messages show on the text screen as they come. The path of the program
-// installed, when a compile installed one; the screen says so on row 24 until the next key.
-std::optional<std::string> editAndCompile(Devices& devices, const Session& session,
-                                          const std::string& pickedName);
+// compiler's messages show on the text screen as they come.
+void editAndCompile(Devices& devices, const Session& session, const std::string& pickedName);
 
 }  // namespace workbench

@@ -154,33 +154,31 @@ class TwoPieceCompiler : public dos::ProcessRunner {
     std::string screenBetween;
 };
 
-TEST_F(ChartableSourcesTest, CompilerTalkShowsAsItComesAndTheInstallIsSaidUntilTheNextKey) {
+TEST_F(ChartableSourcesTest, CompilerTalkShowsAsItComesAndTheMenuComesBackOnClearRows) {
     charts.write("MACD---P.05I", sourceTemplate("MACD---P.05I", 'I'));
     TwoPieceCompiler talker;
     testsupport::HeadlessWorkbench talking(&talker);
     talker.console = &talking.console;
-    std::vector<std::string> row24;
-    talking.console.setIdleHook([&] { row24.push_back(talking.console.rowText(24)); });
+    std::vector<std::string> row23, row24;
+    talking.console.setIdleHook([&] {
+        row23.push_back(talking.console.rowText(23));
+        row24.push_back(talking.console.rowText(24));
+    });
     talking.console.pushText("I");
     talking.console.pushKey(Enter);  // the source
     talking.console.pushKey(Enter);  // sure
     talking.console.pushKey(Enter);  // compile
-    talking.console.pushIdleSecond();
-    talking.console.pushKey(Down);  // the next key
     talking.console.pushIdleSecond();
     talking.console.pushText("Q");
     runChartableSources(talking.devices, session);
 
     EXPECT_THAT(talker.screenBetween, HasSubstr("Compiling MACD---P.05I"));
     EXPECT_THAT(talker.screenBetween, ::testing::Not(HasSubstr("1 lines compiled")));
-    const std::string installed = "INSTALLED " + charts.file("MACD---C.05I");
-    ASSERT_GE(row24.size(), 4u);
-    const std::string line(row24[row24.size() - 4]);
-    EXPECT_EQ(line.substr(static_cast<std::size_t>(39 - installed.size() / 2), installed.size()),
-              installed)
-        << "centred on row 24 when the menu is back: " << line;
-    EXPECT_EQ(row24[row24.size() - 3], line) << "still there a second later";
-    EXPECT_EQ(row24[row24.size() - 2], std::string(80, ' ')) << "gone after the next key";
+    // With the program installed no key is awaited: the first menu is back at once, over
+    // cleared prompt rows.
+    ASSERT_FALSE(row24.empty());
+    EXPECT_EQ(row23.back(), std::string(80, ' '));
+    EXPECT_EQ(row24.back(), std::string(80, ' '));
     const auto bytes = charts.read("MACD---C.05I");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
 }
