@@ -1,9 +1,10 @@
 #include "workbench/chart/chart_browse.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "workbench/common/decimal_text.hpp"
 
 namespace chart {
 
@@ -31,9 +32,7 @@ std::string_view part(std::string_view text, std::size_t from, std::size_t to) {
 }  // namespace
 
 std::string fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    return workbench::fixedDecimals(value, decimals);
 }
 
 ChartBrowser::ChartBrowser(ChartEngine& engine, RedrawSource& source, BrowseMode mode)

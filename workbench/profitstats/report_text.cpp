@@ -1,8 +1,8 @@
 #include "workbench/profitstats/report_text.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
+
+#include "workbench/common/decimal_text.hpp"
 
 namespace workbench::profitstats {
 
@@ -10,19 +10,6 @@ namespace {
 
 constexpr double kSmall = 0.00005;
 constexpr double kFactorSmall = 0.05;
-
-std::string printed(const char* format, double value) {
-    char text[400];  // the largest Real6 magnitude has 39 digits before the point
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// A value exactly halfway between two cents is an odd multiple of 1/8 (it has to be a
-// binary fraction), which printf would round to even.
-bool halfwayBetweenCents(double value) {
-    const double eighths = value * 8;
-    return std::isfinite(eighths) && eighths == std::trunc(eighths) && std::fmod(eighths, 2) != 0;
-}
 
 }  // namespace
 
@@ -47,14 +34,11 @@ std::string_view verdict(double relativeProfitFactor) {
 }
 
 std::string fixedTwo(double value) {
-    if (halfwayBetweenCents(value)) {
-        return printed("%.2f", std::round(value * 100) / 100);
-    }
-    return printed("%.2f", value);
+    return fixedDecimals(value, 2);
 }
 
 std::string roundedWhole(double value) {
-    return printed("%.0f", std::round(value));
+    return fixedDecimals(value, 0);
 }
 
 std::vector<ReportRow> reportRows(const PassFigures& f) {

@@ -100,7 +100,7 @@ TEST(ListRow, DateTimeAndValuesInTheirColumns) {
     EXPECT_EQ(row.substr(22, 10), std::string(10, ' '));
     EXPECT_EQ(row.substr(32, 10), "385.25    ");
     EXPECT_EQ(row.substr(42, 10), "386.00    ");
-    EXPECT_EQ(row.substr(52, 10), "384.12    ");
+    EXPECT_EQ(row.substr(52, 10), "384.13    ") << "halfway between two cents: away from zero";
     EXPECT_EQ(row.substr(62), "123457" + std::string(12, ' '));
 
     // A short time stamp leaves its places blank; a long value runs under the next column.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runtime/formats/real6.hpp"
+#include "workbench/common/decimal_text.hpp"
 
 namespace workbench::rawdata {
 
@@ -26,9 +27,7 @@ void putAt(std::string& row, int col, std::string_view text) {
 constexpr std::size_t kNumberText = 96;
 
 std::string fixed(double value, int decimals) {
-    char buffer[kNumberText];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    return workbench::fixedDecimals(value, decimals);
 }
 // With `digits` digits after the point and an exponent: 1.5000E+10.
 std::string exponent(double value, int digits) {
