@@ -346,6 +346,11 @@ OrStop<bool> ChartBrowser::handle(int key) {
         case '-':
             return redrawAfter([&] { state.start = 0; });
         case 'C': case 'c':
+            if (raw) {
+                // The raw view rescales at every load anyway: C sets the request, no more.
+                state.rescaleRequest = true;
+                return true;
+            }
             return redrawAfter([&] { state.rescaleRequest = true; });
         case 'L': case 'l':
             if (raw) {

@@ -63,6 +63,16 @@ TEST_F(RawViewFixture, ChartOnlyKeysSoundTheToneAndCRescales) {
     EXPECT_EQ(warningBeeps(), 4);
 }
 
+TEST_F(RawViewFixture, CSetsTheRescaleRequestAndRedrawsNothing) {
+    // Every load of the raw view rescales: C leaves the view, and the hairs, as they are.
+    writeRaw("SP_M--91.05R", 1000);
+    graphics->pushMouse(500, 100, 0);
+    graphics->pushKeys({'C'});
+    graphics->pushKeys({27});
+    EXPECT_EQ(view("SP_M--91.05R"), 499);  // 500 + 0 - 1, where a redraw would give 319
+    EXPECT_TRUE(state.rescaleRequest);
+}
+
 TEST_F(RawViewFixture, BuiltMarketFileComesFromTheDestinationDirectory) {
     testsupport::TempDir destination;
     level.settings.rawDataDestinationPath = destination.prefix();
