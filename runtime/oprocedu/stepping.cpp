@@ -167,11 +167,6 @@ Outcome Runtime::alignRawInputs() {
     return std::nullopt;
 }
 
-// The usual step of a market chartable: the next time of the same day, and each open raw
-// input walking through sound records of its read window to the one of the step, as
-// nexttimeMarket decides it. Any other step (a new day, a new year, a raw input at its end or
-// out of its window, a step that is off the raw data's dates) is left to nexttimeMarket:
-// false, with nothing of the run changed.
 bool Runtime::findSteps(std::int64_t next) noexcept {
     stepLimit_ = -1;
     const ChartType type = chartType();
@@ -186,6 +181,11 @@ bool Runtime::findSteps(std::int64_t next) noexcept {
     return true;
 }
 
+// The usual step of a market chartable: the next time of the same day, and each open raw
+// input walking through sound records of its read window to the one of the step, as
+// nexttimeMarket decides it. Any other step (a new day, a new year, a raw input at its end or
+// out of its window, a step that is off the raw data's dates) is left to nexttimeMarket:
+// false, with nothing of the run changed.
 bool Runtime::marketStepInPlace() noexcept {
     if (closeOnly_ || complete_ || firstRawRead_ || noRawData_ || !anyRawOpen_ ||
         !current_.complete() || current_.dateKey() < latestRawDate_) {
