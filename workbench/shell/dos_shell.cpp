@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <sstream>
 
 #include "platform/dos/file_search.hpp"
@@ -49,32 +48,23 @@ std::optional<std::string> existing(const std::string& path) {
     return std::nullopt;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 // The normal file of this name (the program's name and an extension) in the directory (ending
 // in '/'), in whatever case it was written: a name typed at the prompt matches file names
-// case-blind, as on DOS.
+// case-blind, as on DOS (a name with wildcards only as it stands).
 std::optional<std::string> programIn(const std::string& dir, std::string_view name,
                                      std::string_view extension) {
     const std::string wanted = std::string(name) + std::string(extension);
     if (auto found = existing(dir + wanted)) {
         return found;
     }
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-        const std::string file = entry.path().filename().string();
-        if (sameIgnoringCase(file, wanted)) {
-            if (auto found = existing(dir + file)) {
-                return found;
-            }
-        }
+    if (wanted.find_first_of("*?") != std::string::npos) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto files = dos::findFiles(dir, wanted);
+    if (files.empty()) {
+        return std::nullopt;
+    }
+    return dir + files.front().name;
 }
 
 std::vector<std::string> wordsOf(std::string_view text) {
@@ -135,9 +125,7 @@ void runOne(ShellIo& io, const std::string& line) {
     if (!program) {
         return;
     }
-    const std::string_view bat = ".BAT";
-    if (program->size() > bat.size() &&
-        sameIgnoringCase(std::string_view(*program).substr(program->size() - bat.size()), bat)) {
+    if (dos::matchesMask(*program, "*.BAT")) {
         // The interpreter reads the batch file itself, so it needs no permission to run.
         std::vector<std::string> arguments{*program};
         for (auto& word : wordsOf(split.parameters)) {
