@@ -12,6 +12,7 @@ namespace {
 
 using graphics::LineStyle;
 using graphics::PutMode;
+using workbench::fixedDecimals;
 
 constexpr int kCrossHairColor = 3;  // CYAN
 constexpr int kCoordinatesColor = 12;
@@ -30,10 +31,6 @@ std::string_view part(std::string_view text, std::size_t from, std::size_t to) {
 }
 
 }  // namespace
-
-std::string fixed(double value, int decimals) {
-    return workbench::fixedDecimals(value, decimals);
-}
 
 ChartBrowser::ChartBrowser(ChartEngine& engine, RedrawSource& source, BrowseMode mode)
     : engine_(engine),
@@ -128,8 +125,9 @@ void ChartBrowser::readouts() {
     const auto& bar = state.market[column];
     const std::string stamp = bar.timestamp.str();
     writeReadout(kMarketLine, layout.left + 4, layout.marketBottom, kReadoutColor,
-                 "C = " + fixed(bar.last, 2) + "  H = " + fixed(bar.high, 2) +
-                     "  L = " + fixed(bar.low, 2) + "  V = " + fixed(bar.volume, 0) +
+                 "C = " + fixedDecimals(bar.last, 2) + "  H = " + fixedDecimals(bar.high, 2) +
+                     "  L = " + fixedDecimals(bar.low, 2) +
+                     "  V = " + fixedDecimals(bar.volume, 0) +
                      "  DATE = " + std::string(part(stamp, 1, 4)) + "/" +
                      std::string(part(stamp, 5, 6)) + "/" + std::string(part(stamp, 7, 8)) +
                      "  TIME = " + std::string(part(stamp, 9, 10)) + ":" +
@@ -140,23 +138,23 @@ void ChartBrowser::readouts() {
     const int row = std::clamp(y_, 0, kRows - 1);
     writeReadout(kNameLine, layout.left + 4, layout.marketTop - 10, kReadoutColor,
                  "MARKET    = " + name + "                          ARROW PRICE = " +
-                     fixed(state.rowPrice[static_cast<std::size_t>(row)], 2) + " .");
+                     fixedDecimals(state.rowPrice[static_cast<std::size_t>(row)], 2) + " .");
     if (mode_ == BrowseMode::RawView) {
         return;
     }
 
     const auto profitAt = [&](int i) { return state.profit[static_cast<std::size_t>(i)].data; };
     writeReadout(kProfitLine, layout.left + 4, layout.profitTop - 10, kProfitReadoutColor,
-                 "TOTAL PROFIT =$ " + fixed(profitAt(layout.right), 2) +
+                 "TOTAL PROFIT =$ " + fixedDecimals(profitAt(layout.right), 2) +
                      "     SCREEN PROFIT =$ " +
-                     fixed(profitAt(layout.right) - profitAt(layout.left), 2) +
-                     "     ARROW PROFIT =$ " + fixed(profitAt(c), 2) + " .");
+                     fixedDecimals(profitAt(layout.right) - profitAt(layout.left), 2) +
+                     "     ARROW PROFIT =$ " + fixedDecimals(profitAt(c), 2) + " .");
 
     const int n = state.selectedIndicator;
     const auto& point = state.indicator[column];
     writeReadout(kIndicatorLine, layout.left + 4, layout.marketTop - 19, kReadoutColor,
                  "INDICATOR " + std::to_string(n) + " = " + list.entry(n).str() +
-                     "    VALUE = " + fixed(point.data, 2) + "     ICOLOR = " +
+                     "    VALUE = " + fixedDecimals(point.data, 2) + "     ICOLOR = " +
                      std::string(colorName(point.color)) + "     PCOLOR = " +
                      std::string(colorName(state.profit[column].color)) + " .");
 }

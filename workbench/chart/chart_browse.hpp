@@ -82,7 +82,4 @@ class ChartBrowser {
     std::string coordinatesText_;
 };
 
-// The readout lines, as texts, for column c of the loaded buffers and row y.
-std::string fixed(double value, int decimals);
-
 }  // namespace chart

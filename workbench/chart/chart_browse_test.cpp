@@ -6,6 +6,7 @@
 #include <string>
 
 #include "workbench/chart/chart_test_fixture.hpp"
+#include "workbench/common/decimal_text.hpp"
 
 namespace chart {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(BrowseFixture, MarketAndNameLinesFollowTheMouse) {
     auto name = textsAt(5, 10, 14);
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(name.back(), "MARKET    = SP_M---P.05M                          ARROW PRICE = " +
-                               fixed(state.rowPrice[100], 2) + " .");
+                               workbench::fixedDecimals(state.rowPrice[100], 2) + " .");
     // Each line was erased before it was written again: its old text in colour 0.
     EXPECT_FALSE(textsAt(5, state.layout.marketBottom, 0).empty());
     EXPECT_EQ(textsAt(576, 6, 12).back(), "101, 100");

@@ -26,9 +26,6 @@ void putAt(std::string& row, int col, std::string_view text) {
 // The largest stored value has 39 digits before the point.
 constexpr std::size_t kNumberText = 96;
 
-std::string fixed(double value, int decimals) {
-    return workbench::fixedDecimals(value, decimals);
-}
 // With `digits` digits after the point and an exponent: 1.5000E+10.
 std::string exponent(double value, int digits) {
     char buffer[kNumberText];
@@ -58,10 +55,10 @@ std::string listRow(const formats::QuoteRecord& record) {
     putAt(row, 18, part(8, 2));
     putAt(row, 20, ":");
     putAt(row, 21, part(10, 2));
-    putAt(row, kLastCol, fixed(record.last, kPriceDecimals));
-    putAt(row, kHighCol, fixed(record.high, kPriceDecimals));
-    putAt(row, kLowCol, fixed(record.low, kPriceDecimals));
-    putAt(row, kVolumeCol, fixed(record.volume, kVolumeDecimals));
+    putAt(row, kLastCol, fixedDecimals(record.last, kPriceDecimals));
+    putAt(row, kHighCol, fixedDecimals(record.high, kPriceDecimals));
+    putAt(row, kLowCol, fixedDecimals(record.low, kPriceDecimals));
+    putAt(row, kVolumeCol, fixedDecimals(record.volume, kVolumeDecimals));
     return row;
 }
 
@@ -73,7 +70,7 @@ std::string fieldText(double value, int decimals, int width) {
     // decimals as it takes, or as the field has room for.
     std::string closest;
     for (int d = decimals; d < width; ++d) {
-        std::string text = fixed(value, d);
+        std::string text = fixedDecimals(value, d);
         if (!fits(text)) {
             break;
         }
