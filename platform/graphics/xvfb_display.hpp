@@ -85,9 +85,23 @@ class XvfbDisplay {
 
     ~XvfbDisplay() {
         if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
+            // A SIGTERM that comes while the server is still setting up can go unheeded: it is
+            // sent again now and then, and after two seconds the server is killed.
             int status = 0;
-            ::waitpid(pid_, &status, 0);
+            bool ended = false;
+            for (int tries = 0; tries < 100 && !ended; ++tries) {
+                if (tries % 10 == 0) {
+                    ::kill(pid_, SIGTERM);
+                }
+                ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+                if (!ended) {
+                    ::usleep(20 * 1000);
+                }
+            }
+            if (!ended) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
         }
         if (previousDisplay_) {
             ::setenv("DISPLAY", previousDisplay_->c_str(), 1);
