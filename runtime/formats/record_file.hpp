@@ -140,10 +140,22 @@ class RecordFile {
     // encoder may store whole words.
     static constexpr std::size_t kAppendSlack = 8;
     std::uint8_t* appendSpace() const { return appendAt_ < appendEnd_ ? appendAt_ : nullptr; }
+    // How many records can join the gathered writes that way, one after the other.
+    std::size_t appendRoom() const {
+        return appendAt_ < appendEnd_ ? static_cast<std::size_t>(appendEnd_ - appendAt_) / recordSize_
+                                      : 0;
+    }
     void appendInPlace() {
         appendAt_ += recordSize_;
         ++pendingCount_;
         ++count_;
+    }
+    // The same for n records written one after the other from appendSpace() on, n at most
+    // appendRoom().
+    void appendInPlace(std::size_t n) {
+        appendAt_ += n * recordSize_;
+        pendingCount_ += static_cast<std::int64_t>(n);
+        count_ += static_cast<std::int64_t>(n);
     }
     std::expected<void, FileError> append(std::span<const std::uint8_t> in) {
         return write(count_, in);

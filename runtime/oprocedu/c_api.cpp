@@ -41,6 +41,19 @@ oprocedu::Runtime& runtime() {
 // The caller's copy of the completion flag, if it keeps one (oprocedu_bind_alldone).
 unsigned char* alldoneCopy = nullptr;
 
+// Where the caller keeps the address of the step's stamp (oprocedu_bind_clock), for its lane.
+const unsigned char** clockHolder = nullptr;
+
+// The runtime, with what the caller did in its lane taken over: every call but the lane's own
+// ones begins with it.
+oprocedu::Runtime& outOfLane() {
+    oprocedu::Runtime& rt = runtime();
+    if (rt.inLane()) {
+        rt.leaveLane();
+    }
+    return rt;
+}
+
 // After a call that may have ended the run's steps (the general paths of Howtochart,
 // Readrawstockfile and Nexttime; the in-place paths never end them).
 void noteAlldone(const oprocedu::Runtime& rt) {
@@ -85,32 +98,46 @@ int guarded(Call call) noexcept {
 }
 
 // The general paths of the calls of every step (below), apart from their in-place paths so
-// that those save and restore no registers for them.
+// that those save and restore no registers for them. They also take over the caller's lane,
+// which the in-place paths leave alone: they do their work only when there is none.
 
 [[gnu::noinline]] int readrawstockfileInFull(unsigned char n) {
-    oprocedu::Runtime& rt = runtime();
+    oprocedu::Runtime& rt = outOfLane();
     const int status = guarded([&] { return rt.readrawstockfile(n); });
     noteAlldone(rt);
     return status;
 }
 
 [[gnu::noinline]] int readmarketfileInFull() {
-    return guarded([] { return runtime().readmarketfile(); });
+    return guarded([] { return outOfLane().readmarketfile(); });
 }
 
 [[gnu::noinline]] int readindicatorfileInFull(unsigned char n) {
-    return guarded([&] { return runtime().readindicatorfile(n); });
+    // The input's part of the lane, filled in from this step on, if the lane goes on.
+    if (runtime().readLaneInput(n)) {
+        return OPROCEDU_CONTINUE;
+    }
+    return guarded([&] { return outOfLane().readindicatorfile(n); });
 }
 
 [[gnu::noinline]] int writechartdatafileInFull() {
-    return guarded([] { return runtime().writechartdatafile(); });
+    return guarded([] { return outOfLane().writechartdatafile(); });
 }
 
+// A lane from the step just taken on, for the steps that follow it (none in a market run).
+[[gnu::noinline]] int enterLane(oprocedu::Runtime& rt) {
+    if (rt.chartType() != oprocedu::ChartType::Market) {
+        rt.enterLane();
+    }
+    return OPROCEDU_CONTINUE;
+}
+
+// Also the usual step of an indicator or profit run without a lane: the lane's first one.
 [[gnu::noinline]] int nexttimeInFull() {
-    oprocedu::Runtime& rt = runtime();
+    oprocedu::Runtime& rt = outOfLane();
     const int status = guarded([&] { return rt.nexttime(); });
     noteAlldone(rt);
-    return status;
+    return status == OPROCEDU_CONTINUE ? enterLane(rt) : status;
 }
 
 }  // namespace
@@ -118,7 +145,7 @@ int guarded(Call call) noexcept {
 extern "C" {
 
 void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata) {
-    runtime().bind(marketdata, indicatordata);
+    outOfLane().bind(marketdata, indicatordata);
 }
 
 void oprocedu_bind_alldone(unsigned char* alldone) {
@@ -128,84 +155,96 @@ void oprocedu_bind_alldone(unsigned char* alldone) {
 
 void oprocedu_bind_clock(const unsigned char** clock) {
     static_assert(sizeof(oprocedu::Stamp) == 16 && std::is_standard_layout_v<oprocedu::Stamp>);
-    *clock = runtime().clockBytes();
+    clockHolder = clock;
+    *clock = outOfLane().clockBytes();
+}
+
+void oprocedu_bind_lane(oprocedu_lane* lane) {
+    outOfLane().bindLane(lane, clockHolder);
 }
 
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename,
                         int length) {
     const int status = guarded(
-        [&] { return runtime().howtochart(style, chartadjust, text(datafilename, length)); });
+        [&] { return outOfLane().howtochart(style, chartadjust, text(datafilename, length)); });
     noteAlldone(runtime());
     return status;
 }
 
 int oprocedu_openrawstockfile(unsigned char n, const char* name, int length) {
-    return guarded([&] { return runtime().openrawstockfile(n, text(name, length)); });
+    return guarded([&] { return outOfLane().openrawstockfile(n, text(name, length)); });
 }
 
 int oprocedu_openindicatorfile(unsigned char n, const char* name, int length) {
-    return guarded([&] { return runtime().openindicatorfile(n, text(name, length)); });
+    return guarded([&] { return outOfLane().openindicatorfile(n, text(name, length)); });
 }
 
 int oprocedu_openmarketfile(void) {
-    return guarded([] { return runtime().openmarketfile(); });
+    return guarded([] { return outOfLane().openmarketfile(); });
 }
 
 // The calls of every step try the runtime's in-place path first: a plain status, no
 // Outcome and no exception guard where nothing can fail; the general call, guarded,
-// otherwise.
+// otherwise. A caller with a lane makes them when the lane cannot do the work.
 
 int oprocedu_readrawstockfile(unsigned char n) {
-    if (theRuntime != nullptr && theRuntime->readrawstockfileInPlace(n)) [[likely]] {
+    if (theRuntime != nullptr && !theRuntime->inLane() &&
+        theRuntime->readrawstockfileInPlace(n)) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
     return readrawstockfileInFull(n);
 }
 
 int oprocedu_readmarketfile(void) {
-    if (theRuntime != nullptr && theRuntime->readmarketfileInPlace()) [[likely]] {
+    if (theRuntime != nullptr && !theRuntime->inLane() && theRuntime->readmarketfileInPlace())
+        [[likely]] {
         return OPROCEDU_CONTINUE;
     }
     return readmarketfileInFull();
 }
 
 int oprocedu_readindicatorfile(unsigned char n) {
-    if (theRuntime != nullptr && theRuntime->readindicatorfileInPlace(n)) [[likely]] {
+    if (theRuntime != nullptr && !theRuntime->inLane() &&
+        theRuntime->readindicatorfileInPlace(n)) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
     return readindicatorfileInFull(n);
 }
 
 int oprocedu_currentdate(char out[8]) {
-    const std::string_view date = runtime().currentdate();
+    const std::string_view date = outOfLane().currentdate();
     std::copy(date.begin(), date.end(), out);
     return static_cast<int>(date.size());
 }
 
 int oprocedu_writechartdatafile(void) {
-    if (theRuntime != nullptr && theRuntime->writechartdatafileInPlace()) [[likely]] {
+    if (theRuntime != nullptr && !theRuntime->inLane() &&
+        theRuntime->writechartdatafileInPlace()) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
     return writechartdatafileInFull();
 }
 
 int oprocedu_nexttime(void) {
-    if (theRuntime != nullptr && theRuntime->nexttimeInPlace()) [[likely]] {
+    // Indicator and profit runs take their usual steps in the lane: what is left here is the
+    // market run's.
+    if (theRuntime != nullptr && theRuntime->chartType() == oprocedu::ChartType::Market &&
+        theRuntime->nexttimeInPlace()) [[likely]] {
         return OPROCEDU_CONTINUE;
     }
     return nexttimeInFull();
 }
 
 int oprocedu_alldone(void) {
-    return runtime().alldone() ? 1 : 0;
+    return outOfLane().alldone() ? 1 : 0;
 }
 
 int oprocedu_done(void) {
-    return guarded([] { return oprocedu::Outcome(runtime().done()); });
+    return guarded([] { return oprocedu::Outcome(outOfLane().done()); });
 }
 
 void oprocedu_flush(void) {
-    runtime().flushAll();
+    outOfLane().flushAll();
 }
 
 const char* oprocedu_exit_text(void) {

@@ -40,11 +40,51 @@ typedef struct oprocedu_indicator {
     unsigned char color;
 } oprocedu_indicator;
 
+/* The lane: the steps of an indicator or profit run, between two records that need the
+ * runtime, that the caller takes without a call. The runtime fills it in at a step (step 0);
+ * while it holds steps, the caller's Nexttime, Readmarketfile, Readindicatorfile and
+ * Writechartdatafile may do their work on it alone, as set out at each member, and call the
+ * runtime when they cannot. Every call of the runtime first takes over what was done in the
+ * lane (the records written, the steps taken) and empties it; it may fill it in again on the
+ * way out. Records are the data files' own, 7 bytes: the value as a 6-byte real, then the
+ * colour. */
+#define OPROCEDU_LANE_STEPS 1024
+
+/* A step's market record as the lane holds it, and its stamp as the clock keeps it. */
+typedef struct oprocedu_lane_step {
+    oprocedu_market market;
+    unsigned char clock[16];
+} oprocedu_lane_step;
+
+typedef struct oprocedu_lane_input {
+    const unsigned char* records; /* the file record of step first + i at records + 7 i, i < count */
+    long long first;
+    long long count;
+} oprocedu_lane_input;
+
+typedef struct oprocedu_lane {
+    long long step;                 /* the caller's: the steps taken since step 0 */
+    long long steps;                /* Nexttime in place while step + 1 < steps: step := step + 1,
+                                       marketdata := market[step].market, the clock at
+                                       market[step].clock; 0: no lane */
+    const oprocedu_lane_step* market; /* Readmarketfile in place while step < steps */
+    long long written;              /* the caller's: the records written, one a step from step 0 */
+    long long writable;             /* Writechartdatafile in place while step = written < writable,
+                                       for a value that is zero or whose 6-byte real, rounded
+                                       to nearest, has an exponent byte of 1..255: the record of
+                                       indicatordata at out + 7 step (a word of 8 bytes may be
+                                       stored there), written := step + 1 */
+    unsigned char* out;
+    oprocedu_lane_input inputs[18]; /* Readindicatorfile(n) in place from inputs[n - 1]; count 0:
+                                       the runtime's call fills it in, if it can */
+} oprocedu_lane;
+
 /* Names and texts are passed as pointer and length (a Pascal string's characters). */
 
 void oprocedu_bind(oprocedu_market* marketdata, oprocedu_indicator* indicatordata); /* the records every call fills or writes */
 void oprocedu_bind_alldone(unsigned char* alldone);                                 /* kept equal to oprocedu_alldone() after every call */
 void oprocedu_bind_clock(const unsigned char** clock);                              /* where the step's stamp stays, kept up to date by every call: 12 characters (0 past its length), its length, 3 bytes 0 */
+void oprocedu_bind_lane(oprocedu_lane* lane);                                       /* the caller's lane; until bound there is none */
 int oprocedu_howtochart(unsigned char style, unsigned char chartadjust, const char* datafilename, int length); /* set-up, first call */
 int oprocedu_openrawstockfile(unsigned char n, const char* name, int length);      /* raw input n (1..6), base name */
 int oprocedu_openindicatorfile(unsigned char n, const char* name, int length);     /* indicator input n (1..18), base name */

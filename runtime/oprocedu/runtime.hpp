@@ -207,6 +207,24 @@ class Runtime {
     [[nodiscard]] Outcome writechartdatafileInFull();
     [[nodiscard]] Outcome nexttimeInFull();
 
+    // The caller's lane (oprocedu.h), and where it keeps the address of the step's stamp,
+    // which the lane's steps move and leaveLane() puts back on clockBytes().
+    void bindLane(oprocedu_lane* lane, const unsigned char** clock);
+    // Fills the lane in from the current step, when the steps ahead are the usual steps of
+    // nexttimeInPlace(); leaves it empty otherwise. After a step.
+    void enterLane() noexcept;
+    // Takes over what the caller did in the lane, as if it had made the calls of those steps
+    // itself (the records written, then the steps taken), and empties it. Every call but the
+    // lane's own ones begins with it. Nothing in it can fail: the records are in the output's
+    // gathered writes already, where enterLane() left room for every one the lane can take.
+    void leaveLane() noexcept;
+    // Indicator input n's records from the lane's current step on, in its read window, into
+    // its part of the lane, and this step's one into indicatordata: false if the read window
+    // does not hold it (the lane is then as it was).
+    bool readLaneInput(int n) noexcept;
+    // Whether the lane holds steps; asked by every call of every step, so kept here.
+    bool inLane() const { return laneOpen_; }
+
     bool alldone() const { return complete_; }
     // Closes every file; the Halt carries kExitComplete unless a last write failed.
     [[nodiscard]] Halt done();
@@ -510,6 +528,12 @@ class Runtime {
     const Input::Decoded* lastRawCopied_ = nullptr;
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
+
+    // The lane (lane.cpp): the caller's, and the market position of its step 0.
+    oprocedu_lane* lane_ = nullptr;
+    const unsigned char** clockHolder_ = nullptr;
+    std::int64_t laneBase_ = 0;
+    bool laneOpen_ = false;
 };
 
 }  // namespace oprocedu

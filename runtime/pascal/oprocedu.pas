@@ -25,6 +25,9 @@ unit OPROCEDU;
 interface
 
 {$PACKRECORDS C}
+{ The calls of every step index the lane only within what the runtime set out. }
+{$RANGECHECKS OFF}
+{$OVERFLOWCHECKS OFF}
 {$INLINE ON}
 {$MODESWITCH RESULT}
 
@@ -53,21 +56,25 @@ const
   YELLOW = 14;
   WHITE = 15;
 
-var
-  { The current market record, or the raw record just read. }
-  marketdata: record
+type
+  oprocedu_marketrecord = record
     timestamp: string[12]; { YYYYMMDDHHMM }
     last: real;
     high: real;
     low: real;
     volume: real;
   end;
-
-  { The value and colour to write; also receives indicator input records. }
-  indicatordata: record
+  oprocedu_indicatorrecord = record
     data: real;
     color: byte;
   end;
+
+var
+  { The current market record, or the raw record just read. }
+  marketdata: oprocedu_marketrecord;
+
+  { The value and colour to write; also receives indicator input records. }
+  indicatordata: oprocedu_indicatorrecord;
 
 { Set-up, the first call: reads the level's settings, finds datafilename in the chart
   list, stores the chart style and chartadjust (0..4, or 255 to leave them alone) and
@@ -111,12 +118,46 @@ type
     length, three bytes 0. }
   oprocedu_clocktext = packed array[0..15] of byte;
 
+const
+  { The lane's length (oprocedu_lane in oprocedu.h). }
+  oprocedu_lanesteps = 1024;
+
+type
+  { The lane: the usual steps of an indicator or profit run, which the calls of every step
+    take here without calling the runtime, as the runtime set them out (oprocedu.h). }
+  oprocedu_lanestep = record
+    market: oprocedu_marketrecord;
+    clock: oprocedu_clocktext;
+  end;
+  oprocedu_lanemarket = array[0..oprocedu_lanesteps - 1] of oprocedu_lanestep;
+  oprocedu_laneinput = record
+    records: pbyte; { the file record of step first + i at records + 7 * i, i < count }
+    first: int64;
+    count: int64;
+  end;
+  oprocedu_lanerecord = record
+    step: int64;
+    steps: int64;
+    market: ^oprocedu_lanemarket;
+    written: int64;
+    writable: int64;
+    out: pbyte;
+    inputs: array[1..18] of oprocedu_laneinput;
+  end;
+
+  oprocedu_marketwords = array[0..5] of qword;
+
 var
+  oprocedu_lane: oprocedu_lanerecord;
   { The runtime's completion flag, which it keeps up to date here: Alldone reads it without
     a call. }
   oprocedu_alldone_flag: byte;
   { Where the runtime keeps the step's stamp, for Currentdate to read without a call. }
   oprocedu_clock: ^oprocedu_clocktext;
+
+{ marketdata := record, in six moves: an assignment of the whole record is a string move,
+  which takes longer to start than these take. }
+procedure oprocedu_copymarket(const record_: oprocedu_marketrecord); inline;
 
 implementation
 
@@ -132,6 +173,12 @@ implementation
 {$if sizeof(indicatordata) <> 16}
   {$error indicatordata does not have the layout of oprocedu_indicator}
 {$endif}
+{$if sizeof(oprocedu_lanestep) <> 64}
+  {$error oprocedu_lanestep does not have the layout of oprocedu_lane_step}
+{$endif}
+{$if sizeof(oprocedu_lane) <> 48 + 18 * 24}
+  {$error oprocedu_lane does not have the layout of oprocedu_lane}
+{$endif}
 
 const
   StatusContinue = 0;
@@ -141,6 +188,7 @@ const
 procedure oprocedu_bind(market, indicator: pointer); cdecl; external name 'oprocedu_bind';
 procedure oprocedu_bind_alldone(alldone: pointer); cdecl; external name 'oprocedu_bind_alldone';
 procedure oprocedu_bind_clock(clock: pointer); cdecl; external name 'oprocedu_bind_clock';
+procedure oprocedu_bind_lane(lane: pointer); cdecl; external name 'oprocedu_bind_lane';
 function oprocedu_howtochart(style, chartadjust: byte; name: pchar; length: longint): longint;
   cdecl; external name 'oprocedu_howtochart';
 function oprocedu_openrawstockfile(n: byte; name: pchar; length: longint): longint;
@@ -202,19 +250,62 @@ begin
     oprocedu_stop(status);
 end;
 
+procedure oprocedu_copymarket(const record_: oprocedu_marketrecord);
+var
+  source, target: ^oprocedu_marketwords;
+begin
+  source := @record_;
+  target := @marketdata;
+  target^[0] := source^[0];
+  target^[1] := source^[1];
+  target^[2] := source^[2];
+  target^[3] := source^[3];
+  target^[4] := source^[4];
+  target^[5] := source^[5];
+end;
+
 procedure Readmarketfile;
 var
   status: longint;
 begin
-  status := oprocedu_readmarketfile;
-  if status <> 0 then
-    oprocedu_stop(status);
+  if oprocedu_lane.step < oprocedu_lane.steps then
+    oprocedu_copymarket(oprocedu_lane.market^[oprocedu_lane.step].market)
+  else
+  begin
+    status := oprocedu_readmarketfile;
+    if status <> 0 then
+      oprocedu_stop(status);
+  end;
 end;
 
 procedure Readindicatorfile(n: byte);
 var
   status: longint;
+  i, image, exponent, bits: qword;
+  source: pbyte;
 begin
+  if (n >= 1) and (n <= 18) then
+  begin
+    { Unsigned: a step before the input's first one is out of range as well. }
+    i := qword(oprocedu_lane.step - oprocedu_lane.inputs[n].first);
+    if i < qword(oprocedu_lane.inputs[n].count) then
+    begin
+      { The file's 6-byte real as a double, bit for bit: exponent byte e (bias 129, 0 for
+        zero), 39 bits of fraction, the sign on top. Bits are masked before they are shifted,
+        here and in Writechartdatafile: Free Pascal 3.2 optimises a right shift followed by a
+        left one (the sign's move) into one shift with the wrong mask. }
+      source := oprocedu_lane.inputs[n].records + 7 * i;
+      image := qword(plongword(source)^) or (qword(pword(source + 4)^) shl 32);
+      exponent := image and $FF;
+      bits := 0;
+      if exponent <> 0 then
+        bits := ((image and $800000000000) shl 16) or ((exponent + 894) shl 52) or
+                ((image and $7FFFFFFFFF00) shl 5);
+      pqword(@indicatordata.data)^ := bits;
+      indicatordata.color := source[6];
+      exit;
+    end;
+  end;
   status := oprocedu_readindicatorfile(n);
   if status <> 0 then
     oprocedu_stop(status);
@@ -236,7 +327,33 @@ end;
 procedure Writechartdatafile;
 var
   status: longint;
+  step: int64;
+  bits, rounded, exponent: qword;
 begin
+  step := oprocedu_lane.step;
+  if (step < oprocedu_lane.writable) and (step = oprocedu_lane.written) then
+  begin
+    { The value as the file's 6-byte real, rounded to nearest: the exponent byte, the
+      fraction, the sign on top, then the colour; one word of 8 bytes, whose last one the
+      next record writes over. Zero is all zeros. Values that round out of range, to zero
+      or past the largest, NaN and infinities are the runtime's to write or report. }
+    bits := pqword(@indicatordata.data)^;
+    rounded := ((bits and $7FFFFFFFFFFFFFFF) + 4096) shr 13;
+    exponent := (rounded shr 39) - 894;
+    if exponent - 1 < qword(255) then
+    begin
+      pqword(oprocedu_lane.out + 7 * step)^ := exponent or ((rounded and $7FFFFFFFFF) shl 8) or
+        ((bits and qword($8000000000000000)) shr 16) or (qword(indicatordata.color) shl 48);
+      oprocedu_lane.written := step + 1;
+      exit;
+    end;
+    if (bits and $7FFFFFFFFFFFFFFF) = 0 then
+    begin
+      pqword(oprocedu_lane.out + 7 * step)^ := qword(indicatordata.color) shl 48;
+      oprocedu_lane.written := step + 1;
+      exit;
+    end;
+  end;
   status := oprocedu_writechartdatafile;
   if status <> 0 then
     oprocedu_stop(status);
@@ -245,7 +362,16 @@ end;
 procedure Nexttime;
 var
   status: longint;
+  step: int64;
 begin
+  step := oprocedu_lane.step + 1;
+  if step < oprocedu_lane.steps then
+  begin
+    oprocedu_lane.step := step;
+    oprocedu_copymarket(oprocedu_lane.market^[step].market);
+    oprocedu_clock := @oprocedu_lane.market^[step].clock;
+    exit;
+  end;
   status := oprocedu_nexttime;
   if status <> 0 then
     oprocedu_stop(status);
@@ -265,6 +391,7 @@ initialization
   oprocedu_bind(@marketdata, @indicatordata);
   oprocedu_bind_alldone(@oprocedu_alldone_flag);
   oprocedu_bind_clock(@oprocedu_clock);
+  oprocedu_bind_lane(@oprocedu_lane);
 
 finalization
   { Also after a run-time error in the chartable's own code: what was written stays. }

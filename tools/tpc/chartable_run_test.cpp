@@ -1,60 +1,22 @@
 // The whole chain: chartable sources compiled by the real driver and Free Pascal, run as
 // child programs in a working directory with settings, chart list and data files.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
-#include "runtime/oprocedu/test_fixture.hpp"
+#include "tools/tpc/chartable_run_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using chartable_run::ChartableRunTest;
+using chartable_run::program;
+using chartable_run::ProgramRun;
+using chartable_run::runProgram;
 using oprocedu::testing::dayOfQuotes;
-using oprocedu::testing::Level;
-using oprocedu::testing::Workdir;
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a program with arguments in a directory, its output caught in files there.
-ProgramRun runProgram(const std::vector<std::string>& argv, const fs::path& dir) {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        if (::chdir(dir.c_str()) == 0) {
-            ::execv(args[0], args.data());
-        }
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
 
 // The source template for a new indicator or profit chartable, line for line.
 std::string templateSource(const std::string& name) {
@@ -63,38 +25,6 @@ std::string templateSource(const std::string& name) {
            "  REPEAT\r\n   indicatordata.data:=0;\r\n   indicatordata.color:=green;\r\n"
            "   Writechartdatafile;\r\n   Nexttime;\r\n  UNTIL Alldone;\r\n  Done;\r\n END.\r\n";
 }
-
-std::string program(const std::string& name, const std::string& body) {
-    return "USES OPROCEDU;\nCONST datafilename='" + name + "';\nBEGIN\n" + body + "END.\n";
-}
-
-class ChartableRunTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!fs::exists(TPC_FPC)) {
-            GTEST_SKIP() << "Free Pascal is not installed";
-        }
-        fs::create_directory(work.dir().path() / "charts");
-        work.writeSettings(Level{});
-        work.writeList({{1, "MYIND--P.05I"}, {19, "SP_M---P.05M"}});
-    }
-    std::string chartables() const { return work.dir().prefix() + "charts/"; }
-
-    // Writes a source into the chartables directory and compiles it with the driver.
-    ProgramRun compile(const std::string& fileName, const std::string& source) {
-        work.dir().write("charts/" + fileName, source);
-        return runProgram({TPC_PROGRAM, "/E", chartables(), chartables() + fileName},
-                          work.dir().path());
-    }
-    ProgramRun compileAndRun(const std::string& fileName, const std::string& source) {
-        const ProgramRun compiled = compile(fileName, source);
-        EXPECT_EQ(compiled.exitCode, 0) << compiled.out << compiled.err;
-        const std::string exe = chartables() + fileName.substr(0, fileName.size() - 4) + ".EXE";
-        return runProgram({exe}, work.dir().path());
-    }
-
-    Workdir work;
-};
 
 TEST_F(ChartableRunTest, TemplateCompilesToItsExeAndLeavesNothingElse) {
     const ProgramRun compiled = compile("MYIND--P.05I", templateSource("MYIND--P.05I"));

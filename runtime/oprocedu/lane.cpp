@@ -1,0 +1,159 @@
+// The lane: the usual steps of an indicator or profit run, taken by the caller without a call
+// (oprocedu.h). Each of them is what nexttimeInPlace() and the in-place reads and writes do;
+// the runtime hands the caller the decoded market records, the indicator inputs' read windows
+// and the output's gathered writes, and when the caller next calls it, it counts the records
+// written and moves its own state on by the steps taken. The caller converts the indicator
+// records itself, a step at a time: a pass over many records would stand apart from the
+// chartable's own work, where a step's conversion runs beside it.
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <type_traits>
+
+#include "runtime/oprocedu/records.hpp"
+#include "runtime/oprocedu/runtime.hpp"
+
+namespace oprocedu {
+
+// The caller takes a step's market record and stamp straight from the decoded window.
+static_assert(sizeof(oprocedu_lane_step) == sizeof(MarketWindow::Record));
+static_assert(offsetof(oprocedu_lane_step, market) == offsetof(DecodedMarket, market));
+static_assert(offsetof(oprocedu_lane_step, clock) == offsetof(DecodedMarket, stamp));
+static_assert(sizeof(Stamp) == sizeof(oprocedu_lane_step::clock) &&
+              std::is_standard_layout_v<Stamp>);
+static_assert(std::size(oprocedu_lane{}.inputs) == kIndicatorInputs);
+
+namespace {
+
+void empty(oprocedu_lane& lane) {
+    lane.step = 0;
+    lane.steps = 0;
+    lane.written = 0;
+    lane.writable = 0;
+    for (auto& input : lane.inputs) {
+        input.count = 0;
+    }
+}
+
+}  // namespace
+
+void Runtime::bindLane(oprocedu_lane* lane, const unsigned char** clock) {
+    lane_ = lane;
+    clockHolder_ = clock;
+    empty(*lane_);
+    lane_->out = nullptr;
+    for (auto& input : lane_->inputs) {
+        input.records = nullptr;
+        input.first = 0;
+    }
+}
+
+void Runtime::enterLane() noexcept {
+    if (lane_ == nullptr || clockHolder_ == nullptr || laneOpen_) {
+        return;
+    }
+    // Where nexttimeInPlace() would take the next step: the record of this one in the decoded
+    // window, and steps up to stepLimit_.
+    const ChartType type = chartType();
+    const std::int64_t here = marketPosition_;
+    const MarketWindow::Record* record = marketWindow_.find(here);
+    if ((type != ChartType::Indicator && type != ChartType::Profit) || complete_ ||
+        anyRawOpen_ || record == nullptr || decodedRecord_ != record ||
+        decodedPosition_ != here || stepLimit_ < here) {
+        return;
+    }
+    std::int64_t last = std::min<std::int64_t>(stepLimit_, here + OPROCEDU_LANE_STEPS - 1);
+    if (type == ChartType::Indicator && tolerance_ != 0) {
+        for (std::int64_t k = here + 1; k <= last; ++k) {
+            if (!insideIndicatorWindow(marketWindow_.at(k).stamp)) {
+                last = k - 1;  // that step repeats the record before it: nexttimeIndicator
+                break;
+            }
+        }
+    }
+    const std::int64_t steps = last - here + 1;
+    // Records are written in place while each is the next one of the output, with room for
+    // it among the gathered writes; a profit run that leaves the rebuild file alone writes
+    // over one record, which the general write does.
+    std::int64_t writable = 0;
+    if (output_ && outputPosition_ == output_->count() &&
+        !(type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile)) {
+        writable = std::min(steps, static_cast<std::int64_t>(output_->appendRoom()));
+    }
+    static_assert(formats::RecordFile::kAppendSlack >= 8 - formats::IndicatorRecord::kSize);
+    laneBase_ = here;
+    lane_->market = reinterpret_cast<const oprocedu_lane_step*>(record);
+    lane_->written = 0;
+    lane_->writable = writable;
+    lane_->out = writable > 0 ? output_->appendSpace() : nullptr;
+    lane_->step = 0;
+    lane_->steps = steps;
+    laneOpen_ = true;
+}
+
+void Runtime::leaveLane() noexcept {
+    if (!inLane()) {
+        return;
+    }
+    const std::int64_t taken = lane_->step, written = lane_->written;
+    assert(taken >= 0 && taken < lane_->steps && written >= 0 && written <= lane_->writable);
+    // The records first, written at the steps they belong to: the next ones of the output,
+    // one after the other in its gathered writes.
+    if (written > 0) {
+        assert(output_->appendSpace() == lane_->out &&
+               static_cast<std::size_t>(written) <= output_->appendRoom());
+        output_->appendInPlace(static_cast<std::size_t>(written));
+    }
+    // Then the steps, each as nexttimeInPlace() takes it; marketdata holds the last step's
+    // market record already.
+    if (taken > 0) {
+        const ChartType type = chartType();
+        const std::int64_t position = laneBase_ + taken;
+        const MarketWindow::Record& record = marketWindow_.at(position);
+        marketPosition_ = position;
+        decodedRecord_ = &record;
+        decodedPosition_ = position;
+        current_ = record.stamp;
+        newYear_ = false;
+        if (type == ChartType::Indicator) {
+            offDate_ = true;
+        }
+        for (int i = 0; i < openIndicatorCount_; ++i) {
+            indicators_[openIndicators_[static_cast<std::size_t>(i)]].position += taken;
+        }
+        outputPosition_ = type == ChartType::Profit && chartadjust_ == kLeaveRebuildFile
+                              ? 0
+                              : outputPosition_ + taken;
+    }
+    *clockHolder_ = clockBytes();
+    empty(*lane_);
+    laneOpen_ = false;
+}
+
+bool Runtime::readLaneInput(int n) noexcept {
+    if (!inLane() || n < 1 || n > kIndicatorInputs) {
+        return false;
+    }
+    const Input& input = indicators_[static_cast<std::size_t>(n - 1)];
+    if (!input.isOpen()) {
+        return false;
+    }
+    // The input's position at the lane's step 0 is its position still.
+    const std::int64_t step = lane_->step;
+    const auto i = static_cast<std::uint64_t>(input.position + step - input.readableFirst);
+    if (i >= input.readable) {
+        return false;
+    }
+    const std::uint64_t count =
+        std::min(input.readable - i, static_cast<std::uint64_t>(lane_->steps - step));
+    const std::uint8_t* bytes = input.readableBytes + i * formats::IndicatorRecord::kSize;
+    oprocedu_lane_input& part = lane_->inputs[n - 1];
+    part.records = bytes;
+    part.first = step;
+    part.count = static_cast<long long>(count);
+    decodeIndicator(bytes, *indicator_);
+    return true;
+}
+
+}  // namespace oprocedu

@@ -1,0 +1,310 @@
+// A compiled chartable takes the usual steps of an indicator or profit run without calling the
+// runtime, and converts the records it reads and writes itself. Whatever it does on those
+// steps, it leaves the files that the same calls made one by one through the runtime leave:
+// each program below runs compiled, and again as C++ through oprocedu::Runtime, over a market
+// of two years with over two thousand steps (a few lanes' worth).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/oprocedu/runtime.hpp"
+#include "tools/tpc/chartable_run_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using chartable_run::ChartableRunTest;
+using chartable_run::ProgramRun;
+using oprocedu::Outcome;
+using oprocedu::Runtime;
+using oprocedu::testing::dayOfQuotes;
+using oprocedu::testing::Level;
+using oprocedu::testing::Quote;
+
+class ChartableLaneTest : public ChartableRunTest {
+  protected:
+    void SetUp() override {
+        ChartableRunTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        Level level;
+        level.start = "19911202";
+        level.end = "19920131";
+        work.writeSettings(level);
+        work.writeList({{1, "INPT---P.05I"}, {2, "MYIND--P.05I"}, {19, "SP_M---P.05M"},
+                        {20, "MYPROF-P.05P"}});
+        // Weekdays of December 1991 and January 1992, and an indicator input beside them.
+        for (const auto& [year, month] : {std::pair{"91", "199112"}, {"92", "199201"}}) {
+            std::vector<Quote> quotes;
+            for (int day = 1; day <= 31; ++day) {
+                if (day % 7 == 0 || day % 7 == 1) {
+                    continue;
+                }
+                char date[16];
+                std::snprintf(date, sizeof date, "%s%02d", month, day);
+                quotes = quotes + dayOfQuotes(date, 935, 1600);
+            }
+            work.writeMarket(std::string("SP_M--") + year + ".05M", quotes);
+            std::vector<formats::IndicatorRecord> input;
+            for (std::size_t k = 0; k < quotes.size(); ++k) {
+                input.push_back({double(k % 1000) / 8 - 40, std::uint8_t(k % 16)});
+            }
+            work.writeIndicator(std::string("INPT--") + year + ".05I", input);
+        }
+    }
+
+    // The chart directory's files of a run.
+    std::map<std::string, std::vector<std::uint8_t>> chartFiles() const {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (const auto& entry : fs::directory_iterator(work.dir().path() / "chart")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("MYIND-", 0) == 0 || name.rfind("MYPROF", 0) == 0) {
+                files[name] = work.dir().read("chart/" + name);
+            }
+        }
+        return files;
+    }
+    void removeOutputs() {
+        for (const auto& [name, bytes] : chartFiles()) {
+            fs::remove(work.dir().path() / "chart" / name);
+        }
+    }
+
+    // Compiles and runs `source`, then runs `mirror` through a Runtime in the same directory
+    // (the working directory of the test): the exit code of each, and the files of each.
+    struct Both {
+        int compiled = -1, mirrored = -1;
+        std::string out;  // the compiled program's
+        std::map<std::string, std::vector<std::uint8_t>> compiledFiles, mirroredFiles;
+    };
+    Both runBoth(const std::string& fileName, const std::string& source,
+                 const std::function<int(Runtime&)>& mirror) {
+        Both both;
+        const ProgramRun run = compileAndRun(fileName, source);
+        both.compiled = run.exitCode;
+        both.out = run.out;
+        both.compiledFiles = chartFiles();
+        removeOutputs();
+        {
+            Runtime r;
+            r.setWarnings([](std::string_view) {});
+            both.mirrored = mirror(r);
+            r.flushAll();
+        }
+        both.mirroredFiles = chartFiles();
+        return both;
+    }
+};
+
+// A whole source: the unit, the list name, then `rest` (declarations and the program block).
+std::string source(const std::string& name, const std::string& rest) {
+    return "USES OPROCEDU;\nCONST datafilename='" + name + "';\n" + rest + "END.\n";
+}
+
+// Exit code of a Halt, 0 for carry on.
+int code(const Outcome& outcome) { return outcome ? outcome->exitCode : 0; }
+
+// An indicator that reads the market, an indicator input and the date on every step, and
+// writes every kind of value a record can hold: zero and minus zero, the smallest and largest
+// reals, values that round to zero or up to the smallest, and on some steps twice.
+const std::string kUnusualIndicator = source("MYIND--P.05I", R"(
+VAR k:longint; v:real; d:datetext;
+BEGIN
+ Howtochart(line,autoadjust,datafilename);
+ openindicatorfile(1,'INPT--');
+ k:=0;
+ REPEAT
+  Readmarketfile;
+  Readindicatorfile(1);
+  k:=k+1;
+  d:=Currentdate;
+  v:=indicatordata.data*indicatordata.color+marketdata.last/1000+ord(d[8]);
+  CASE k MOD 16 OF
+   0: v:=0;
+   1: v:=-v;
+   2: v:=2.9387358770557188E-39;
+   3: v:=1.0E-39;
+   6: v:=1.7E38;
+   7: v:=-1.7E38;
+   8: v:=0.1;
+   9: BEGIN v:=0; v:=-v; END;
+   10: v:=2.9387358770557185E-39;
+  END;
+  indicatordata.data:=v;
+  indicatordata.color:=k MOD 16;
+  Writechartdatafile;
+  IF k MOD 16=5 THEN BEGIN indicatordata.data:=v+1; Writechartdatafile; END;
+  Nexttime;
+ UNTIL Alldone;
+ Done;
+)");
+
+int unusualIndicator(Runtime& r) {
+    if (const int c = code(r.howtochart(3, 4, "MYIND--P.05I"))) {
+        return c;
+    }
+    if (const int c = code(r.openindicatorfile(1, "INPT--"))) {
+        return c;
+    }
+    long k = 0;
+    do {
+        if (const int c = code(r.readmarketfile())) {
+            return c;
+        }
+        if (const int c = code(r.readindicatorfile(1))) {
+            return c;
+        }
+        ++k;
+        const std::string_view d = r.currentdate();
+        double v = r.indicatordata().data * r.indicatordata().color + r.marketdata().last / 1000 +
+                   static_cast<unsigned char>(d[7]);
+        switch (k % 16) {
+            case 0: v = 0; break;
+            case 1: v = -v; break;
+            case 2: v = 2.9387358770557188E-39; break;
+            case 3: v = 1.0E-39; break;
+            case 6: v = 1.7E38; break;
+            case 7: v = -1.7E38; break;
+            case 8: v = 0.1; break;
+            case 9: v = -0.0; break;
+            case 10: v = 2.9387358770557185E-39; break;
+            default: break;
+        }
+        r.indicatordata().data = v;
+        r.indicatordata().color = static_cast<unsigned char>(k % 16);
+        if (const int c = code(r.writechartdatafile())) {
+            return c;
+        }
+        if (k % 16 == 5) {
+            r.indicatordata().data = v + 1;
+            if (const int c = code(r.writechartdatafile())) {
+                return c;
+            }
+        }
+        if (const int c = code(r.nexttime())) {
+            return c;
+        }
+    } while (!r.alldone());
+    return r.done().exitCode;
+}
+
+TEST_F(ChartableLaneTest, UnusualWritesAndReadsLeaveTheFilesOfTheSameCallsOneByOne) {
+    const Both both = runBoth("MYIND--P.05I", kUnusualIndicator, unusualIndicator);
+    EXPECT_EQ(both.compiled, 4) << both.out;
+    EXPECT_EQ(both.mirrored, 4);
+    ASSERT_EQ(both.mirroredFiles.size(), 2u);
+    EXPECT_GT(both.mirroredFiles.begin()->second.size(), 7u * 1500);
+    EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
+}
+
+// A profit that leaves the rebuild file alone writes its one record over and over.
+TEST_F(ChartableLaneTest, AProfitThatLeavesTheRebuildFileWritesOneRecord) {
+    const std::string text = source("MYPROF-P.05P", R"(
+VAR total:real;
+BEGIN
+ Howtochart(line,255,datafilename);
+ total:=0;
+ REPEAT
+  Readmarketfile;
+  total:=total+marketdata.last/100000;
+  indicatordata.data:=total;
+  indicatordata.color:=green;
+  Writechartdatafile;
+  Nexttime;
+ UNTIL Alldone;
+ Done;
+)");
+    const Both both = runBoth("MYPROF-P.05P", text, [](Runtime& r) {
+        if (const int c = code(r.howtochart(3, 255, "MYPROF-P.05P"))) {
+            return c;
+        }
+        double total = 0;
+        return oprocedu::testing::runLoop(r, [&](Runtime& rt) -> Outcome {
+                   if (auto halt = rt.readmarketfile()) {
+                       return halt;
+                   }
+                   total += rt.marketdata().last / 100000;
+                   rt.indicatordata().data = total;
+                   rt.indicatordata().color = 2;
+                   return std::nullopt;
+               }).exitCode;
+    });
+    EXPECT_EQ(both.compiled, 4) << both.out;
+    EXPECT_EQ(both.mirrored, 4);
+    ASSERT_EQ(both.mirroredFiles.size(), 2u);
+    EXPECT_EQ(both.mirroredFiles.begin()->second.size(), 7u);
+    EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
+}
+
+// A value too large for a file, a step without a record, or a run-time error of the
+// chartable's own, in the middle of a lane: the run ends there, and every record written
+// before it is in the file.
+TEST_F(ChartableLaneTest, AFailureInTheMiddleOfALaneKeepsTheRecordsBeforeIt) {
+    struct Case {
+        const char* failure;  // what step 1500 does
+        int exitCode;
+    } cases[] = {{"indicatordata.data:=1.0E39;", 205},
+                 {"BEGIN Nexttime; k:=k+1; END;", 101},
+                 {"k:=k DIV (k-k);", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        const std::string text = source("MYIND--P.05I", std::string(R"(
+VAR k:longint;
+BEGIN
+ Howtochart(line,autoadjust,datafilename);
+ k:=0;
+ REPEAT
+  Readmarketfile;
+  k:=k+1;
+  indicatordata.data:=marketdata.last/7;
+  indicatordata.color:=k MOD 16;
+  IF k=1500 THEN )") + c.failure + R"(
+  Writechartdatafile;
+  Nexttime;
+ UNTIL Alldone;
+ Done;
+)");
+        const Both both = runBoth("MYIND--P.05I", text, [&](Runtime& r) {
+            if (const int failed = code(r.howtochart(3, 4, "MYIND--P.05I"))) {
+                return failed;
+            }
+            long k = 0;
+            return oprocedu::testing::runLoop(r, [&](Runtime& rt) -> Outcome {
+                       if (auto halt = rt.readmarketfile()) {
+                           return halt;
+                       }
+                       ++k;
+                       rt.indicatordata().data = rt.marketdata().last / 7;
+                       rt.indicatordata().color = static_cast<unsigned char>(k % 16);
+                       if (k == 1500 && c.exitCode == 205) {
+                           rt.indicatordata().data = 1.0E39;
+                       }
+                       if (k == 1500 && c.exitCode == 101) {
+                           if (auto halt = rt.nexttime()) {
+                               return halt;
+                           }
+                           ++k;
+                       }
+                       if (k == 1500 && c.exitCode == 200) {
+                           return oprocedu::Halt{200, "division by zero"};
+                       }
+                       return std::nullopt;
+                   }).exitCode;
+        });
+        EXPECT_EQ(both.compiled, c.exitCode);
+        EXPECT_EQ(both.mirrored, c.exitCode);
+        ASSERT_EQ(both.mirroredFiles.size(), 1u);
+        EXPECT_EQ(both.mirroredFiles.begin()->second.size(), 7u * 1499);
+        EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
+        removeOutputs();
+    }
+}
+
+}  // namespace
