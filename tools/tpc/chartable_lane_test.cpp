@@ -34,10 +34,7 @@ class ChartableLaneTest : public ChartableRunTest {
         if (IsSkipped()) {
             return;
         }
-        Level level;
-        level.start = "19911202";
-        level.end = "19920131";
-        work.writeSettings(level);
+        writeLevel("0930", "1600");
         work.writeList({{1, "INPT---P.05I"}, {2, "MYIND--P.05I"}, {19, "SP_M---P.05M"},
                         {20, "MYPROF-P.05P"}});
         // Weekdays of December 1991 and January 1992, and an indicator input beside them.
@@ -58,6 +55,16 @@ class ChartableLaneTest : public ChartableRunTest {
             }
             work.writeIndicator(std::string("INPT--") + year + ".05I", input);
         }
+    }
+
+    // The level: December 1991 and January 1992, the indicator window as given.
+    void writeLevel(const std::string& indicatorStart, const std::string& indicatorEnd) {
+        Level level;
+        level.start = "19911202";
+        level.end = "19920131";
+        level.indicatorStart = indicatorStart;
+        level.indicatorEnd = indicatorEnd;
+        work.writeSettings(level);
     }
 
     // The chart directory's files of a run.
@@ -195,13 +202,20 @@ int unusualIndicator(Runtime& r) {
     return r.done().exitCode;
 }
 
+// Also with an indicator window inside the market's, whose steps outside it repeat the
+// record before.
 TEST_F(ChartableLaneTest, UnusualWritesAndReadsLeaveTheFilesOfTheSameCallsOneByOne) {
-    const Both both = runBoth("MYIND--P.05I", kUnusualIndicator, unusualIndicator);
-    EXPECT_EQ(both.compiled, 4) << both.out;
-    EXPECT_EQ(both.mirrored, 4);
-    ASSERT_EQ(both.mirroredFiles.size(), 2u);
-    EXPECT_GT(both.mirroredFiles.begin()->second.size(), 7u * 1500);
-    EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
+    for (const auto& [start, end] : {std::pair{"0930", "1600"}, {"1000", "1500"}}) {
+        SCOPED_TRACE(std::string(start) + "-" + end);
+        writeLevel(start, end);
+        const Both both = runBoth("MYIND--P.05I", kUnusualIndicator, unusualIndicator);
+        EXPECT_EQ(both.compiled, 4) << both.out;
+        EXPECT_EQ(both.mirrored, 4);
+        ASSERT_EQ(both.mirroredFiles.size(), 2u);
+        EXPECT_GT(both.mirroredFiles.begin()->second.size(), 7u * 1500);
+        EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
+        removeOutputs();
+    }
 }
 
 // A profit that leaves the rebuild file alone writes its one record over and over.
