@@ -84,7 +84,6 @@ void Runtime::enterLane() noexcept {
         writable = std::min(steps, static_cast<std::int64_t>(output_->appendRoom()));
     }
     static_assert(formats::RecordFile::kAppendSlack >= 8 - formats::IndicatorRecord::kSize);
-    laneBase_ = here;
     lane_->market = reinterpret_cast<const oprocedu_lane_step*>(record);
     lane_->written = 0;
     lane_->writable = writable;
@@ -111,7 +110,8 @@ void Runtime::leaveLane() noexcept {
     // market record already.
     if (taken > 0) {
         const ChartType type = chartType();
-        const std::int64_t position = laneBase_ + taken;
+        // The lane's steps leave the runtime's position on step 0.
+        const std::int64_t position = marketPosition_ + taken;
         const MarketWindow::Record& record = marketWindow_.at(position);
         marketPosition_ = position;
         decodedRecord_ = &record;

@@ -529,10 +529,10 @@ class Runtime {
     std::optional<formats::RecordFile> output_;
     std::int64_t outputPosition_ = 0;
 
-    // The lane (lane.cpp): the caller's, and the market position of its step 0.
+    // The lane (lane.cpp): the caller's. Its step 0 is at marketPosition_, which stays there
+    // until leaveLane() moves it on.
     oprocedu_lane* lane_ = nullptr;
     const unsigned char** clockHolder_ = nullptr;
-    std::int64_t laneBase_ = 0;
     bool laneOpen_ = false;
 };
 
