@@ -115,8 +115,20 @@ std::string source(const std::string& name, const std::string& rest) {
     return "USES OPROCEDU;\nCONST datafilename='" + name + "';\n" + rest + "END.\n";
 }
 
-// Exit code of a Halt, 0 for carry on.
-int code(const Outcome& outcome) { return outcome ? outcome->exitCode : 0; }
+// A chartable made as calls of the runtime: Howtochart(line, chartadjust, listName), indicator
+// input 1 if one is named, then the loop of every chartable with `step`. The exit code.
+int mirror(Runtime& r, const std::string& listName, int chartadjust, const std::string& input,
+           const std::function<Outcome(Runtime&)>& step) {
+    if (auto halt = r.howtochart(3, chartadjust, listName)) {
+        return halt->exitCode;
+    }
+    if (!input.empty()) {
+        if (auto halt = r.openindicatorfile(1, input)) {
+            return halt->exitCode;
+        }
+    }
+    return oprocedu::testing::runLoop(r, step).exitCode;
+}
 
 // An indicator that reads the market, an indicator input and the date on every step, and
 // writes every kind of value a record can hold: zero and minus zero, the smallest and largest
@@ -154,24 +166,18 @@ BEGIN
 )");
 
 int unusualIndicator(Runtime& r) {
-    if (const int c = code(r.howtochart(3, 4, "MYIND--P.05I"))) {
-        return c;
-    }
-    if (const int c = code(r.openindicatorfile(1, "INPT--"))) {
-        return c;
-    }
     long k = 0;
-    do {
-        if (const int c = code(r.readmarketfile())) {
-            return c;
+    return mirror(r, "MYIND--P.05I", 4, "INPT--", [&](Runtime& rt) -> Outcome {
+        if (auto halt = rt.readmarketfile()) {
+            return halt;
         }
-        if (const int c = code(r.readindicatorfile(1))) {
-            return c;
+        if (auto halt = rt.readindicatorfile(1)) {
+            return halt;
         }
         ++k;
-        const std::string_view d = r.currentdate();
-        double v = r.indicatordata().data * r.indicatordata().color + r.marketdata().last / 1000 +
-                   static_cast<unsigned char>(d[7]);
+        const std::string_view d = rt.currentdate();
+        double v = rt.indicatordata().data * rt.indicatordata().color +
+                   rt.marketdata().last / 1000 + static_cast<unsigned char>(d[7]);
         switch (k % 16) {
             case 0: v = 0; break;
             case 1: v = -v; break;
@@ -184,22 +190,16 @@ int unusualIndicator(Runtime& r) {
             case 10: v = 2.9387358770557185E-39; break;
             default: break;
         }
-        r.indicatordata().data = v;
-        r.indicatordata().color = static_cast<unsigned char>(k % 16);
-        if (const int c = code(r.writechartdatafile())) {
-            return c;
-        }
-        if (k % 16 == 5) {
-            r.indicatordata().data = v + 1;
-            if (const int c = code(r.writechartdatafile())) {
-                return c;
+        rt.indicatordata().data = v;
+        rt.indicatordata().color = static_cast<unsigned char>(k % 16);
+        if (k % 16 == 5) {  // written twice: the loop writes v + 1 over v
+            if (auto halt = rt.writechartdatafile()) {
+                return halt;
             }
+            rt.indicatordata().data = v + 1;
         }
-        if (const int c = code(r.nexttime())) {
-            return c;
-        }
-    } while (!r.alldone());
-    return r.done().exitCode;
+        return std::nullopt;
+    });
 }
 
 // Also with an indicator window inside the market's, whose steps outside it repeat the
@@ -236,19 +236,16 @@ BEGIN
  Done;
 )");
     const Both both = runBoth("MYPROF-P.05P", text, [](Runtime& r) {
-        if (const int c = code(r.howtochart(3, 255, "MYPROF-P.05P"))) {
-            return c;
-        }
         double total = 0;
-        return oprocedu::testing::runLoop(r, [&](Runtime& rt) -> Outcome {
-                   if (auto halt = rt.readmarketfile()) {
-                       return halt;
-                   }
-                   total += rt.marketdata().last / 100000;
-                   rt.indicatordata().data = total;
-                   rt.indicatordata().color = 2;
-                   return std::nullopt;
-               }).exitCode;
+        return mirror(r, "MYPROF-P.05P", 255, "", [&](Runtime& rt) -> Outcome {
+            if (auto halt = rt.readmarketfile()) {
+                return halt;
+            }
+            total += rt.marketdata().last / 100000;
+            rt.indicatordata().data = total;
+            rt.indicatordata().color = 2;
+            return std::nullopt;
+        });
     });
     EXPECT_EQ(both.compiled, 4) << both.out;
     EXPECT_EQ(both.mirrored, 4);
@@ -286,31 +283,28 @@ BEGIN
  Done;
 )");
         const Both both = runBoth("MYIND--P.05I", text, [&](Runtime& r) {
-            if (const int failed = code(r.howtochart(3, 4, "MYIND--P.05I"))) {
-                return failed;
-            }
             long k = 0;
-            return oprocedu::testing::runLoop(r, [&](Runtime& rt) -> Outcome {
-                       if (auto halt = rt.readmarketfile()) {
-                           return halt;
-                       }
-                       ++k;
-                       rt.indicatordata().data = rt.marketdata().last / 7;
-                       rt.indicatordata().color = static_cast<unsigned char>(k % 16);
-                       if (k == 1500 && c.exitCode == 205) {
-                           rt.indicatordata().data = 1.0E39;
-                       }
-                       if (k == 1500 && c.exitCode == 101) {
-                           if (auto halt = rt.nexttime()) {
-                               return halt;
-                           }
-                           ++k;
-                       }
-                       if (k == 1500 && c.exitCode == 200) {
-                           return oprocedu::Halt{200, "division by zero"};
-                       }
-                       return std::nullopt;
-                   }).exitCode;
+            return mirror(r, "MYIND--P.05I", 4, "", [&](Runtime& rt) -> Outcome {
+                if (auto halt = rt.readmarketfile()) {
+                    return halt;
+                }
+                ++k;
+                rt.indicatordata().data = rt.marketdata().last / 7;
+                rt.indicatordata().color = static_cast<unsigned char>(k % 16);
+                if (k == 1500 && c.exitCode == 205) {
+                    rt.indicatordata().data = 1.0E39;
+                }
+                if (k == 1500 && c.exitCode == 101) {
+                    if (auto halt = rt.nexttime()) {
+                        return halt;
+                    }
+                    ++k;
+                }
+                if (k == 1500 && c.exitCode == 200) {
+                    return oprocedu::Halt{200, "division by zero"};
+                }
+                return std::nullopt;
+            });
         });
         EXPECT_EQ(both.compiled, c.exitCode);
         EXPECT_EQ(both.mirrored, c.exitCode);
