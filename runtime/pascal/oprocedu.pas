@@ -161,9 +161,13 @@ procedure oprocedu_copymarket(const record_: oprocedu_marketrecord); inline;
 
 implementation
 
-{$linklib oprocedu}
-{$linklib stdc++}
-{$linklib gcc_s}
+{ The C++ run-time libraries are linked in whole rather than loaded at start: loading and
+  relocating libstdc++.so costs a run more than half a millisecond. Named as files, the
+  archives go to the linker as one group with liboprocedu, which needs them. }
+{$linklib liboprocedu.a}
+{$linklib libstdc++.a}
+{$linklib libgcc_eh.a}
+{$linklib libgcc.a}
 {$linklib c}
 {$linklib m}
 
