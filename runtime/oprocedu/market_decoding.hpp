@@ -11,10 +11,15 @@
 
 namespace oprocedu {
 
-struct DecodedMarket {
+// One to a cache line: a record that straddles two makes every step's copy of it, and the
+// pass's wide stores into it, touch both. Left to the heap, where the records fell depended
+// on what was allocated before them (down to the length of the data path), and an indicator
+// run of two million steps took up to 15 % longer when they fell off the line.
+struct alignas(64) DecodedMarket {
     oprocedu_market market;
     Stamp stamp;
 };
+static_assert(sizeof(DecodedMarket) == 64);
 
 // Where a run's records go: the first record and the first stamp, and how far apart in
 // bytes the records (and the stamps) of the run lie, so that they can be members of the

@@ -273,10 +273,11 @@ class Runtime {
         const std::uint8_t* readableBytes = nullptr;
         std::int64_t readableFirst = 0;
         std::uint64_t readable = 0;
-        // Records already decoded (raw inputs), by position; -1 is none.
-        struct Decoded {
-            std::int64_t position = -1;
+        // Records already decoded (raw inputs), by position; -1 is none. The record comes
+        // first and each entry starts a cache line, so that its wide moves stay on one.
+        struct alignas(64) Decoded {
             oprocedu_market record{};
+            std::int64_t position = -1;
             // The four values as the file holds them, which record holds decoded: set with it
             // by fill(), zero where it is zero.
             std::array<std::uint8_t, kRawValueBytes> values{};
