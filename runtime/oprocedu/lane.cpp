@@ -31,6 +31,7 @@ namespace {
 void empty(oprocedu_lane& lane) {
     lane.step = 0;
     lane.steps = 0;
+    lane.current = nullptr;
     lane.written = 0;
     lane.writable = 0;
     for (auto& input : lane.inputs) {
@@ -84,12 +85,12 @@ void Runtime::enterLane() noexcept {
         writable = std::min(steps, static_cast<std::int64_t>(output_->appendRoom()));
     }
     static_assert(formats::RecordFile::kAppendSlack >= 8 - formats::IndicatorRecord::kSize);
-    lane_->market = reinterpret_cast<const oprocedu_lane_step*>(record);
     lane_->written = 0;
     lane_->writable = writable;
     lane_->out = writable > 0 ? output_->appendSpace() : nullptr;
     lane_->step = 0;
     lane_->steps = steps;
+    lane_->current = reinterpret_cast<const oprocedu_lane_step*>(record);
     laneOpen_ = true;
 }
 

@@ -65,9 +65,13 @@ typedef struct oprocedu_lane_input {
 typedef struct oprocedu_lane {
     long long step;                 /* the caller's: the steps taken since step 0 */
     long long steps;                /* Nexttime in place while step + 1 < steps: step := step + 1,
-                                       marketdata := market[step].market, the clock at
-                                       market[step].clock; 0: no lane */
-    const oprocedu_lane_step* market; /* Readmarketfile in place while step < steps */
+                                       current := current + 1, marketdata := current->market;
+                                       0: no lane */
+    const oprocedu_lane_step* current; /* the record and stamp of step, the steps' records lying
+                                        one after the other; null when there is no lane.
+                                        Readmarketfile in place from it, Currentdate from its
+                                        clock (the bound clock is the runtime's step 0 until
+                                        the lane is left) */
     long long written;              /* the caller's: the records written, one a step from step 0 */
     long long writable;             /* Writechartdatafile in place while step = written < writable,
                                        for a value that is zero or whose 6-byte real, rounded

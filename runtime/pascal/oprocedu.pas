@@ -118,10 +118,6 @@ type
     length, three bytes 0. }
   oprocedu_clocktext = packed array[0..15] of byte;
 
-const
-  { The lane's length (oprocedu_lane in oprocedu.h). }
-  oprocedu_lanesteps = 1024;
-
 type
   { The lane: the usual steps of an indicator or profit run, which the calls of every step
     take here without calling the runtime, as the runtime set them out (oprocedu.h). }
@@ -129,7 +125,6 @@ type
     market: oprocedu_marketrecord;
     clock: oprocedu_clocktext;
   end;
-  oprocedu_lanemarket = array[0..oprocedu_lanesteps - 1] of oprocedu_lanestep;
   oprocedu_laneinput = record
     records: pbyte; { the file record of step first + i at records + 7 * i, i < count }
     first: int64;
@@ -138,7 +133,7 @@ type
   oprocedu_lanerecord = record
     step: int64;
     steps: int64;
-    market: ^oprocedu_lanemarket;
+    current: ^oprocedu_lanestep; { step's record, the next one after it; nil: no lane }
     written: int64;
     writable: int64;
     out: pbyte;
@@ -152,7 +147,8 @@ var
   { The runtime's completion flag, which it keeps up to date here: Alldone reads it without
     a call. }
   oprocedu_alldone_flag: byte;
-  { Where the runtime keeps the step's stamp, for Currentdate to read without a call. }
+  { Where the runtime keeps the step's stamp, for Currentdate to read without a call; in a
+    lane, the step's record holds it. }
   oprocedu_clock: ^oprocedu_clocktext;
 
 { marketdata := record, in six moves: an assignment of the whole record is a string move,
@@ -271,9 +267,11 @@ end;
 procedure Readmarketfile;
 var
   status: longint;
+  current: ^oprocedu_lanestep;
 begin
-  if oprocedu_lane.step < oprocedu_lane.steps then
-    oprocedu_copymarket(oprocedu_lane.market^[oprocedu_lane.step].market)
+  current := oprocedu_lane.current;
+  if current <> nil then
+    oprocedu_copymarket(current^.market)
   else
   begin
     status := oprocedu_readmarketfile;
@@ -318,14 +316,19 @@ end;
 function Currentdate: datetext;
 var
   count: byte;
+  clock: ^oprocedu_clocktext;
 begin
   { The first eight characters of the stamp, or all if it is shorter; the whole word is
     moved, since the result has room for eight. }
-  count := oprocedu_clock^[12];
+  if oprocedu_lane.current <> nil then
+    clock := @oprocedu_lane.current^.clock
+  else
+    clock := oprocedu_clock;
+  count := clock^[12];
   if count > 8 then
     count := 8;
   Result[0] := chr(count);
-  pqword(@Result[1])^ := pqword(oprocedu_clock)^;
+  pqword(@Result[1])^ := pqword(clock)^;
 end;
 
 procedure Writechartdatafile;
@@ -367,13 +370,15 @@ procedure Nexttime;
 var
   status: longint;
   step: int64;
+  current: ^oprocedu_lanestep;
 begin
   step := oprocedu_lane.step + 1;
   if step < oprocedu_lane.steps then
   begin
     oprocedu_lane.step := step;
-    oprocedu_copymarket(oprocedu_lane.market^[step].market);
-    oprocedu_clock := @oprocedu_lane.market^[step].clock;
+    current := oprocedu_lane.current + 1;
+    oprocedu_lane.current := current;
+    oprocedu_copymarket(current^.market);
     exit;
   end;
   status := oprocedu_nexttime;
