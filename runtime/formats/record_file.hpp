@@ -181,6 +181,24 @@ class RecordFile {
         void construct(U* place) noexcept {
             ::new (static_cast<void*>(place)) U;
         }
+        // At the start of a page. The system copies between the buffer and the page cache,
+        // and such a copy slows down badly when the buffer lies a little before the file's
+        // bytes within a page, where its stores look to the processor like the loads that
+        // follow them: left where the heap put it, a read buffer could end up there, and an
+        // indicator run of two million steps took a fifth longer. Carved out of an ordinary
+        // allocation: an aligned one would also do, but the allocator then hands each year's
+        // file fresh pages rather than the last one's.
+        T* allocate(std::size_t n) {
+            void* raw = ::operator new(n * sizeof(T) + kPage + sizeof(void*));
+            const auto at = (reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*) + kPage - 1) &
+                            ~std::uintptr_t{kPage - 1};
+            reinterpret_cast<void**>(at)[-1] = raw;
+            return reinterpret_cast<T*>(at);
+        }
+        void deallocate(T* p, std::size_t) noexcept {
+            ::operator delete(reinterpret_cast<void**>(p)[-1]);
+        }
+        static constexpr std::uintptr_t kPage = 4096;
     };
     using Buffer = std::vector<std::uint8_t, Uncleared<std::uint8_t>>;
 
