@@ -181,11 +181,13 @@ FileError RecordFile::systemError() const {
 std::expected<void, FileError> RecordFile::fillWindow(std::int64_t k) {
     const std::size_t perWindow = windowRecords(recordSize_, bufferBytes_);
     const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(perWindow), count_ - k);
-    window_.resize(static_cast<std::size_t>(n) * recordSize_);
+    const std::size_t bytes = static_cast<std::size_t>(n) * recordSize_;
+    window_.resize(bytes + kReadSlack);
+    std::memset(window_.data() + bytes, 0, kReadSlack);
     std::size_t got = 0;
     const off_t offset = static_cast<off_t>(k) * static_cast<off_t>(recordSize_);
-    while (got < window_.size()) {
-        const ssize_t r = ::pread(fd_, window_.data() + got, window_.size() - got,
+    while (got < bytes) {
+        const ssize_t r = ::pread(fd_, window_.data() + got, bytes - got,
                                   offset + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR) {
             continue;

@@ -139,6 +139,9 @@ class RecordFile {
     // the record may be written over as well: they belong to no record written yet, so an
     // encoder may store whole words.
     static constexpr std::size_t kAppendSlack = 8;
+    // Past the last record of a read window (view(), cachedRun()) lie another kReadSlack
+    // bytes that may be read, so that a decoder may load whole words; they hold 0.
+    static constexpr std::size_t kReadSlack = 8;
     std::uint8_t* appendSpace() const { return appendAt_ < appendEnd_ ? appendAt_ : nullptr; }
     // How many records can join the gathered writes that way, one after the other.
     std::size_t appendRoom() const {

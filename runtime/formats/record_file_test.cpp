@@ -245,6 +245,37 @@ TEST_F(RecordFileTest, OtherBufferSizesReadAndGatherAcrossTheirBuffers) {
     }
 }
 
+// Decoders load whole words from a read window: past the last record of every window, the
+// file's own end included, lie kReadSlack bytes of 0, whatever an earlier, fuller window of
+// the same buffer left there.
+TEST_F(RecordFileTest, EveryReadWindowEndsInReadableSlack) {
+    constexpr std::size_t kSize = 7;
+    const auto records = static_cast<int>(RecordFile::windowRecords(kSize) * 2 + 5);
+    auto file = RecordFile::create(path, kSize);
+    ASSERT_TRUE(file);
+    for (int k = 0; k < records; ++k) {
+        ASSERT_TRUE(file->append(std::array<std::uint8_t, kSize>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                  0xFF, 0xFF}));
+    }
+    ASSERT_TRUE(file->close());
+    auto reopened = RecordFile::open(path, kSize, RecordFile::Mode::ReadOnly);
+    ASSERT_TRUE(reopened);
+    int windows = 0;
+    for (std::int64_t k = 0; k < records; ++windows) {
+        ASSERT_TRUE(reopened->view(k));
+        const std::uint8_t* first = nullptr;
+        const std::int64_t run = reopened->cachedRun(k, first);
+        ASSERT_GT(run, 0);
+        const std::uint8_t* end = first + run * static_cast<std::int64_t>(kSize);
+        EXPECT_EQ(end[-1], 0xFF);
+        for (std::size_t i = 0; i < RecordFile::kReadSlack; ++i) {
+            EXPECT_EQ(end[i], 0) << "window " << windows << ", byte " << i;
+        }
+        k += run;
+    }
+    EXPECT_EQ(windows, 3);
+}
+
 TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
     auto file = RecordFile::create(path, 4);
     for (int k = 0; k < 10; ++k) {

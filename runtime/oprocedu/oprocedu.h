@@ -57,7 +57,8 @@ typedef struct oprocedu_lane_step {
 } oprocedu_lane_step;
 
 typedef struct oprocedu_lane_input {
-    const unsigned char* records; /* the file record of step first + i at records + 7 i, i < count */
+    const unsigned char* records; /* the file record of step first + i at records + 7 i, i < count;
+                                     8 bytes may be read there */
     long long first;
     long long count;
 } oprocedu_lane_input;

@@ -297,7 +297,9 @@ begin
         here and in Writechartdatafile: Free Pascal 3.2 optimises a right shift followed by a
         left one (the sign's move) into one shift with the wrong mask. }
       source := oprocedu_lane.inputs[n].records + 7 * i;
-      image := qword(plongword(source)^) or (qword(pword(source + 4)^) shl 32);
+      { One load of the record's six bytes and the two after them (its colour, then the next
+        record's or the read window's slack), which the masks below leave out. }
+      image := pqword(source)^;
       exponent := image and $FF;
       bits := 0;
       if exponent <> 0 then
