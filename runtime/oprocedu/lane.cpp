@@ -35,7 +35,7 @@ void empty(oprocedu_lane& lane) {
     lane.written = 0;
     lane.writable = 0;
     for (auto& input : lane.inputs) {
-        input.count = 0;
+        input.end = 0;
     }
 }
 
@@ -48,7 +48,6 @@ void Runtime::bindLane(oprocedu_lane* lane, const unsigned char** clock) {
     lane_->out = nullptr;
     for (auto& input : lane_->inputs) {
         input.records = nullptr;
-        input.first = 0;
     }
 }
 
@@ -151,10 +150,13 @@ bool Runtime::readLaneInput(int n) noexcept {
     const std::uint64_t count =
         std::min(input.readable - i, static_cast<std::uint64_t>(lane_->steps - step));
     const std::uint8_t* bytes = input.readableBytes + i * formats::IndicatorRecord::kSize;
+    // Placed where step 0's record would lie, so that the caller indexes it by step alone:
+    // only steps from this one to end are ever read through it.
     oprocedu_lane_input& part = lane_->inputs[n - 1];
-    part.records = bytes;
-    part.first = step;
-    part.count = static_cast<long long>(count);
+    part.records = reinterpret_cast<const unsigned char*>(
+        reinterpret_cast<std::uintptr_t>(bytes) -
+        static_cast<std::uintptr_t>(step) * formats::IndicatorRecord::kSize);
+    part.end = step + static_cast<long long>(count);
     decodeIndicator(bytes, *indicator_);
     return true;
 }

@@ -57,10 +57,10 @@ typedef struct oprocedu_lane_step {
 } oprocedu_lane_step;
 
 typedef struct oprocedu_lane_input {
-    const unsigned char* records; /* the file record of step first + i at records + 7 i, i < count;
-                                     8 bytes may be read there */
-    long long first;
-    long long count;
+    const unsigned char* records; /* the file record of the lane's step k at records + 7 k, for
+                                     the steps from where the runtime filled it in (the step of
+                                     its call) to end; 8 bytes may be read there */
+    long long end;
 } oprocedu_lane_input;
 
 typedef struct oprocedu_lane {
@@ -80,8 +80,9 @@ typedef struct oprocedu_lane {
                                        indicatordata at out + 7 step (a word of 8 bytes may be
                                        stored there), written := step + 1 */
     unsigned char* out;
-    oprocedu_lane_input inputs[18]; /* Readindicatorfile(n) in place from inputs[n - 1]; count 0:
-                                       the runtime's call fills it in, if it can */
+    oprocedu_lane_input inputs[18]; /* Readindicatorfile(n) in place from inputs[n - 1] while
+                                       step < end; end 0: the runtime's call fills it in, if it
+                                       can */
 } oprocedu_lane;
 
 /* Names and texts are passed as pointer and length (a Pascal string's characters). */

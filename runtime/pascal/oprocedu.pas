@@ -126,9 +126,8 @@ type
     clock: oprocedu_clocktext;
   end;
   oprocedu_laneinput = record
-    records: pbyte; { the file record of step first + i at records + 7 * i, i < count }
-    first: int64;
-    count: int64;
+    records: pbyte; { the file record of step k at records + 7 * k, for steps before ending }
+    ending: int64;
   end;
   oprocedu_lanerecord = record
     step: int64;
@@ -176,7 +175,7 @@ implementation
 {$if sizeof(oprocedu_lanestep) <> 64}
   {$error oprocedu_lanestep does not have the layout of oprocedu_lane_step}
 {$endif}
-{$if sizeof(oprocedu_lane) <> 48 + 18 * 24}
+{$if sizeof(oprocedu_lane) <> 48 + 18 * 16}
   {$error oprocedu_lane does not have the layout of oprocedu_lane}
 {$endif}
 
@@ -283,20 +282,21 @@ end;
 procedure Readindicatorfile(n: byte);
 var
   status: longint;
-  i, image, exponent, bits: qword;
+  step: int64;
+  image, exponent, bits: qword;
   source: pbyte;
 begin
   if (n >= 1) and (n <= 18) then
   begin
-    { Unsigned: a step before the input's first one is out of range as well. }
-    i := qword(oprocedu_lane.step - oprocedu_lane.inputs[n].first);
-    if i < qword(oprocedu_lane.inputs[n].count) then
+    { The lane's steps go only forward from where the runtime filled the input in. }
+    step := oprocedu_lane.step;
+    if step < oprocedu_lane.inputs[n].ending then
     begin
       { The file's 6-byte real as a double, bit for bit: exponent byte e (bias 129, 0 for
         zero), 39 bits of fraction, the sign on top. Bits are masked before they are shifted,
         here and in Writechartdatafile: Free Pascal 3.2 optimises a right shift followed by a
         left one (the sign's move) into one shift with the wrong mask. }
-      source := oprocedu_lane.inputs[n].records + 7 * i;
+      source := oprocedu_lane.inputs[n].records + 7 * step;
       { One load of the record's six bytes and the two after them (its colour, then the next
         record's or the read window's slack), which the masks below leave out. }
       image := pqword(source)^;
