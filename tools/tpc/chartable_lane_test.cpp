@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "runtime/formats/indicator_record.hpp"
+#include "runtime/formats/record_file.hpp"
 #include "runtime/oprocedu/runtime.hpp"
 #include "tools/tpc/chartable_run_fixture.hpp"
 
@@ -216,6 +219,66 @@ TEST_F(ChartableLaneTest, UnusualWritesAndReadsLeaveTheFilesOfTheSameCallsOneByO
         EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
         removeOutputs();
     }
+}
+
+// An input year longer than its read window: the lane takes the input up to the window's
+// end, and the runtime's call then reads the next window and takes the lane on from there.
+TEST_F(ChartableLaneTest, AnInputLongerThanItsReadWindowIsReadAcrossTheWindows) {
+    Level level;
+    level.start = "19910101";
+    level.end = "19910531";
+    level.marketStart = level.indicatorStart = "0000";
+    level.marketEnd = level.indicatorEnd = "2355";
+    work.writeSettings(level);
+    std::vector<Quote> quotes;
+    for (int month = 1; month <= 5; ++month) {
+        for (int day = 1; day <= 28; ++day) {
+            char date[16];
+            std::snprintf(date, sizeof date, "1991%02d%02d", month, day);
+            quotes = quotes + dayOfQuotes(date, 0, 2355);
+        }
+    }
+    const std::size_t window = formats::RecordFile::windowRecords(
+        formats::IndicatorRecord::kSize, oprocedu::kYearFileBufferBytes);
+    ASSERT_GT(quotes.size(), window + 1000);
+    work.writeMarket("SP_M--91.05M", quotes);
+    std::vector<formats::IndicatorRecord> input;
+    for (std::size_t k = 0; k < quotes.size(); ++k) {
+        input.push_back({double(k % 1000) / 8 - 40, std::uint8_t(k % 16)});
+    }
+    work.writeIndicator("INPT--91.05I", input);
+
+    // Every record written is the input's, so that no step hides a wrong read.
+    const std::string text = source("MYIND--P.05I", R"(
+BEGIN
+ Howtochart(line,autoadjust,datafilename);
+ openindicatorfile(1,'INPT--');
+ REPEAT
+  Readmarketfile;
+  Readindicatorfile(1);
+  indicatordata.data:=indicatordata.data+marketdata.last/1000;
+  Writechartdatafile;
+  Nexttime;
+ UNTIL Alldone;
+ Done;
+)");
+    const Both both = runBoth("MYIND--P.05I", text, [](Runtime& r) {
+        return mirror(r, "MYIND--P.05I", 4, "INPT--", [](Runtime& rt) -> Outcome {
+            if (auto halt = rt.readmarketfile()) {
+                return halt;
+            }
+            if (auto halt = rt.readindicatorfile(1)) {
+                return halt;
+            }
+            rt.indicatordata().data += rt.marketdata().last / 1000;
+            return std::nullopt;
+        });
+    });
+    EXPECT_EQ(both.compiled, 4) << both.out;
+    EXPECT_EQ(both.mirrored, 4);
+    ASSERT_EQ(both.mirroredFiles.size(), 1u);
+    EXPECT_EQ(both.mirroredFiles.begin()->second.size(), 7 * quotes.size());
+    EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
 }
 
 // A profit that leaves the rebuild file alone writes its one record over and over.
