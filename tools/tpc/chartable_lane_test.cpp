@@ -51,13 +51,19 @@ class ChartableLaneTest : public ChartableRunTest {
                 std::snprintf(date, sizeof date, "%s%02d", month, day);
                 quotes = quotes + dayOfQuotes(date, 935, 1600);
             }
-            work.writeMarket(std::string("SP_M--") + year + ".05M", quotes);
-            std::vector<formats::IndicatorRecord> input;
-            for (std::size_t k = 0; k < quotes.size(); ++k) {
-                input.push_back({double(k % 1000) / 8 - 40, std::uint8_t(k % 16)});
-            }
-            work.writeIndicator(std::string("INPT--") + year + ".05I", input);
+            writeMarketAndInput(year, quotes);
         }
+    }
+
+    // The market year file of `year` (two digits) and the indicator input beside it, one
+    // record a quote.
+    void writeMarketAndInput(const std::string& year, const std::vector<Quote>& quotes) {
+        work.writeMarket("SP_M--" + year + ".05M", quotes);
+        std::vector<formats::IndicatorRecord> input;
+        for (std::size_t k = 0; k < quotes.size(); ++k) {
+            input.push_back({double(k % 1000) / 8 - 40, std::uint8_t(k % 16)});
+        }
+        work.writeIndicator("INPT--" + year + ".05I", input);
     }
 
     // The level: December 1991 and January 1992, the indicator window as given.
@@ -241,12 +247,7 @@ TEST_F(ChartableLaneTest, AnInputLongerThanItsReadWindowIsReadAcrossTheWindows) 
     const std::size_t window = formats::RecordFile::windowRecords(
         formats::IndicatorRecord::kSize, oprocedu::kYearFileBufferBytes);
     ASSERT_GT(quotes.size(), window + 1000);
-    work.writeMarket("SP_M--91.05M", quotes);
-    std::vector<formats::IndicatorRecord> input;
-    for (std::size_t k = 0; k < quotes.size(); ++k) {
-        input.push_back({double(k % 1000) / 8 - 40, std::uint8_t(k % 16)});
-    }
-    work.writeIndicator("INPT--91.05I", input);
+    writeMarketAndInput("91", quotes);
 
     // Every record written is the input's, so that no step hides a wrong read.
     const std::string text = source("MYIND--P.05I", R"(
