@@ -23,7 +23,7 @@ echo "$1 $tty [$leftover]" > EDITOR.LOG
 EOF
 chmod +x "$work/editor.sh"
 
-tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+open_terminal 80 25 \
   "cd '$work' && VISUAL= EDITOR='$work/editor.sh' QUOTEIMPORT_UTIL='$FAKE_UTIL' \
    SDL_AUDIODRIVER=dummy '$QUOTEIMPORT' 05; echo \$? > rc.tmp; stty -a > stty.txt; \
    mv rc.tmp rc; sleep 30"
@@ -58,7 +58,6 @@ bytes=$(od -An -tx1 -v "$work/AB----24.05R" | tr -d ' \n')
 # Ctrl+C in the key wait ends the program before the editor, with the terminal's mode back.
 mkdir "$work/stopped"
 cp "$work/STOCKS.DAT" "$work/OEDIT.EDI" "$work/stopped/"
-tmux -L "$socket" kill-session -t wb
 # The shell that runs it catches Ctrl+C itself (it gets one too) and goes on to look.
 cat > "$work/stopped/run.sh" <<EOF
 trap : INT
@@ -68,7 +67,7 @@ stty -a > stty.txt
 mv rc.tmp rc
 sleep 30
 EOF
-tmux -L "$socket" new-session -d -s wb -x 80 -y 25 "cd '$work/stopped' && bash run.sh"
+open_terminal 80 25 "cd '$work/stopped' && bash run.sh"
 wait_for "PRESS ANY KEY TO VIEW STOCKS SELECTED"
 tmux -L "$socket" send-keys -t wb C-c
 for _ in $(seq 100); do [[ -s "$work/stopped/rc" ]] && break; sleep 0.1; done

@@ -43,7 +43,7 @@ browsed_at() {
   check compare "$dir" "move:$x,$y"
 }
 
-tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+open_terminal 80 25 \
   "cd '$wd' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 60"
 
 screen() { tmux -L "$socket" capture-pane -p -t wb; }
@@ -107,8 +107,7 @@ for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
 # MACD "recompiled" into a program that fails as the runtime reports a failure.
 printf '#!/bin/sh\necho " BAD BUILD - HALT=2"\nexit 2\n' > "$wd/CHARTS/MACD---C.05I"
 rm -f "$work/rc"
-tmux -L "$socket" kill-session -t wb
-tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+open_terminal 80 25 \
   "cd '$wd' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 60"
 wait_for "Items to chart"
 keys Right Right Right; wait_for "Do chart"; keys Enter

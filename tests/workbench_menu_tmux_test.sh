@@ -38,8 +38,7 @@ bad_case short-list-level-4 '\x04' 1380 858 'BAD LISTFILE -- DELETE "OCHRTLST.SE
 mkdir "$work/fresh"
 start() {  # optional: a redirection of the program's standard input; PREFIX runs it
   rm -f "$work/rc"
-  tmux -L "$socket" kill-session -t wb 2>/dev/null || true
-  tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+  open_terminal 80 25 \
     "cd '$work/fresh' && DISPLAY=$display SDL_AUDIODRIVER=dummy ${PREFIX:-} '$WORKBENCH' ${1:-}; echo \$? > '$work/rc'; sleep 30"
 }
 screen() { tmux -L "$socket" capture-pane -p -t wb; }

@@ -45,7 +45,7 @@ set -e
   fail "with no terminal: exit $rc, said: $output"
 [[ $(stat -c %s "$work/fresh/OSYSSET.SET") == 1380 ]] || fail "with no terminal no settings were made"
 
-tmux -L "$socket" new-session -d -s wb -x 100 -y 30 \
+open_terminal 100 30 \
   "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH'; echo \$? > '$work/rc'; sleep 30"
 
 screen() { tmux -L "$socket" capture-pane -p -t wb; }
@@ -70,9 +70,8 @@ for _ in $(seq 100); do [[ -s "$work/rc" ]] && break; sleep 0.1; done
 
 # A terminal that shrinks below 80x25 under the running workbench shows a notice to enlarge
 # it, drops what is typed meanwhile, and the workbench goes on where it was once it is back.
-tmux -L "$socket" kill-session -t wb
 rm -f "$work/rc"
-tmux -L "$socket" new-session -d -s wb -x 80 -y 25 \
+open_terminal 80 25 \
   "cd '$work' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$WORKBENCH' 2> '$work/err'; \
    echo \$? > '$work/rc'; sleep 30"
 wait_for "Items to chart"
