@@ -66,9 +66,10 @@ std::expected<Bytes, std::string> readWhole(const std::string& path) {
     return bytes;
 }
 
-// Written over in place and cut to size. The runtime also moves each year file to a temporary
-// name while it writes it, so that a killed build leaves no file of mixed records: two renames
-// a year that the reference leaves out (about 5 ms of a 99-year run on the development machine).
+// Written over in place and cut to size. The runtime writes each year file over a scratch file
+// and trades their names at the end, so that a killed build leaves no file of mixed records:
+// one exchange of names a year that the reference leaves out (about 1 ms of a 99-year run on
+// the development machine).
 Status writeWhole(const std::string& path, const Bytes& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {

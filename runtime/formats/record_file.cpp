@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // rename, renameat2
 #include <cstring>
 #include <utility>
 
@@ -110,29 +111,26 @@ std::expected<RecordFile, FileError> RecordFile::open(const std::string& path,
 
 std::expected<RecordFile, FileError> RecordFile::openForWriting(const std::string& path,
                                                                 std::size_t recordSize,
-                                                                bool keepOldBytes) {
+                                                                const std::string& scratch) {
     if (auto ok = checkName(path); !ok) {
         return std::unexpected(ok.error());
     }
-    if (!keepOldBytes) {
+    if (scratch.empty()) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {
             return std::unexpected(errnoError(path));
         }
         return RecordFile(fd, path, recordSize, 0);
     }
-    // The old file goes to the temporary name, to be written over there. Without one (a first
-    // build) a temporary file left by a run that was killed is written over, or one is made.
-    const std::string temporary = path + std::string(kRewriteSuffix);
-    if (::rename(path.c_str(), temporary.c_str()) != 0 && errno != ENOENT) {
-        return std::unexpected(errnoError(path));
+    if (auto ok = checkName(scratch); !ok) {
+        return std::unexpected(ok.error());
     }
-    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return std::unexpected(errnoError(temporary));
+        return std::unexpected(errnoError(scratch));
     }
     RecordFile file(fd, path, recordSize, 0);
-    file.rewritePath_ = temporary;
+    file.rewritePath_ = scratch;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         file.oldBytes_ = st.st_size;
@@ -142,12 +140,13 @@ std::expected<RecordFile, FileError> RecordFile::openForWriting(const std::strin
 
 std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
                                                         std::size_t recordSize) {
-    return openForWriting(path, recordSize, false);
+    return openForWriting(path, recordSize, {});
 }
 
 std::expected<RecordFile, FileError> RecordFile::rewrite(const std::string& path,
-                                                         std::size_t recordSize) {
-    return openForWriting(path, recordSize, true);
+                                                         std::size_t recordSize,
+                                                         const std::string& scratch) {
+    return openForWriting(path, recordSize, scratch);
 }
 
 namespace {
@@ -170,8 +169,9 @@ std::expected<RecordFile, FileError> RecordFile::create(const std::string& path,
 }
 
 std::expected<RecordFile, FileError> RecordFile::rewrite(const std::string& path,
-                                                         std::span<const std::uint8_t> first) {
-    return withFirst(rewrite(path, first.size()), first);
+                                                         std::span<const std::uint8_t> first,
+                                                         const std::string& scratch) {
+    return withFirst(rewrite(path, first.size(), scratch), first);
 }
 
 FileError RecordFile::systemError() const {
@@ -295,8 +295,14 @@ std::expected<void, FileError> RecordFile::moveIntoPlace() {
     if (rewritePath_.empty()) {
         return {};
     }
-    if (::rename(rewritePath_.c_str(), path_.c_str()) != 0) {
-        return std::unexpected(systemError());
+    // One exchange of two names, where moving the old file aside first and back after took two
+    // renames. With no file at the path yet (a first build), or on a file system that cannot
+    // exchange names, the scratch file simply takes the path.
+    if (::renameat2(AT_FDCWD, rewritePath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) != 0) {
+        const bool canMove = errno == ENOENT || errno == EINVAL || errno == ENOSYS;
+        if (!canMove || ::rename(rewritePath_.c_str(), path_.c_str()) != 0) {
+            return std::unexpected(systemError());
+        }
     }
     rewritePath_.clear();
     return {};

@@ -8,13 +8,16 @@
 // failure of that last write.
 //
 // A file made by rewrite() is empty as far as its reader and writer see, like one made by
-// create(), but keeps the old file's disk space and cached pages to write over: writing a
-// file over again costs the system far less that way than freeing all of it and allocating
-// it anew. So that no one ever finds the new records mixed with the old ones, the old file
-// is moved to a temporary name (the path + kRewriteSuffix) and written over there; the
-// first flush() or close() cuts the old bytes past the records written and moves the file
-// back to its path. Until then there is no file at the path, and a process killed before
-// leaves only the temporary file, which the next rewrite() of the path writes over again.
+// create(), but keeps old disk space and cached pages to write over: writing a file over
+// again costs the system far less that way than freeing all of it and allocating it anew.
+// So that no one ever finds the new records mixed with old ones, they are written into a
+// scratch file that the caller names (made when there is none), and the first flush() or
+// close() cuts the scratch file's bytes past the records written and trades its name with
+// the file at the path: the old file then lies under the scratch name, to be written over by
+// the caller's next rewrite() with the same scratch name. The caller removes the scratch
+// file when it has written its last file. Until the trade the old file stays whole at the
+// path (or there is none), and a process killed before leaves it so, with the scratch file
+// beside it for the next rewrite() to write over.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +38,6 @@ class RecordFile {
   public:
     enum class Mode { ReadWrite, ReadOnly };
 
-    // The suffix of the name a rewrite() writes under until its first flush() or close().
-    static constexpr std::string_view kRewriteSuffix = ".TMP";
-
     // Opens an existing file; a missing file is an error.
     static std::expected<RecordFile, FileError> open(const std::string& path,
                                                      std::size_t recordSize,
@@ -48,12 +48,14 @@ class RecordFile {
     // Creates or truncates the file and writes exactly one record.
     static std::expected<RecordFile, FileError> create(const std::string& path,
                                                        std::span<const std::uint8_t> first);
-    // As create(), but written over the old file under a temporary name, put in place at the
-    // first flush() or close().
+    // As create(), but written over the file at scratch, which trades places with the file at
+    // path at the first flush() or close().
     static std::expected<RecordFile, FileError> rewrite(const std::string& path,
-                                                        std::size_t recordSize);
+                                                        std::size_t recordSize,
+                                                        const std::string& scratch);
     static std::expected<RecordFile, FileError> rewrite(const std::string& path,
-                                                        std::span<const std::uint8_t> first);
+                                                        std::span<const std::uint8_t> first,
+                                                        const std::string& scratch);
 
     RecordFile(RecordFile&& other) noexcept;
     RecordFile& operator=(RecordFile&& other) noexcept;
@@ -206,9 +208,10 @@ class RecordFile {
     using Buffer = std::vector<std::uint8_t, Uncleared<std::uint8_t>>;
 
     RecordFile(int fd, std::string path, std::size_t recordSize, std::int64_t count);
+    // With an empty scratch, as create() does.
     static std::expected<RecordFile, FileError> openForWriting(const std::string& path,
                                                                std::size_t recordSize,
-                                                               bool keepOldBytes);
+                                                               const std::string& scratch);
     FileError systemError() const;
     // The gathered writes to disk; unlike flush(), leaves the old bytes of a rewrite().
     std::expected<void, FileError> writePending();
@@ -249,7 +252,7 @@ class RecordFile {
     // The size of the old file a rewrite() writes over, until its bytes past the records
     // written are cut; 0 when there are none.
     std::int64_t oldBytes_ = 0;
-    // The temporary name of a rewrite() not yet moved to path_; empty when there is none.
+    // The scratch name of a rewrite() not yet traded with path_; empty when there is none.
     std::string rewritePath_;
 };
 

@@ -27,6 +27,7 @@ class RecordFileTest : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
     std::string path = dir.file("DATA.BIN");
+    std::string scratch = dir.file("DATA.BIN.TMP");
 };
 
 TEST_F(RecordFileTest, CreateWithFirstRecordThenAppendAndWalk) {
@@ -71,7 +72,8 @@ TEST_F(RecordFileTest, NameWithANulInItNamesNoFile) {
     const std::string cut = path + std::string(1, '\0') + "SP_M--91.05M";
     EXPECT_EQ(RecordFile::open(cut, 4).error().errorNumber, EINVAL);
     EXPECT_EQ(RecordFile::create(cut, 4).error().errorNumber, EINVAL);
-    EXPECT_EQ(RecordFile::rewrite(cut, 4).error().errorNumber, EINVAL);
+    EXPECT_EQ(RecordFile::rewrite(cut, 4, scratch).error().errorNumber, EINVAL);
+    EXPECT_EQ(RecordFile::rewrite(path, 4, cut).error().errorNumber, EINVAL);
     EXPECT_EQ(dir.read("DATA.BIN"), std::vector<std::uint8_t>(8, 0x77));
 }
 
@@ -289,12 +291,13 @@ TEST_F(RecordFileTest, TruncateKeepsTheFirstRecords) {
 
 // Written over in place: the old records are never seen, and what is left of them past the
 // new ones is gone once the file is flushed or closed. Old files longer than one gathering
-// of writes, and shorter than the new file, both.
+// of writes, and shorter than the new file, both; every pass after the first writes over
+// the scratch file that the one before it left.
 TEST_F(RecordFileTest, RewriteShowsOnlyTheNewRecordsAndCutsTheOldOnes) {
     for (const int oldCount : {40000, 3}) {
         for (const bool byFlush : {true, false}) {
             dir.write("DATA.BIN", std::vector<std::uint8_t>(std::size_t(oldCount) * 4, 0x77));
-            auto file = RecordFile::rewrite(path, record(0));
+            auto file = RecordFile::rewrite(path, record(0), scratch);
             ASSERT_TRUE(file);
             EXPECT_EQ(file->count(), 1);
             for (int k = 1; k < 20000; ++k) {
@@ -308,20 +311,20 @@ TEST_F(RecordFileTest, RewriteShowsOnlyTheNewRecordsAndCutsTheOldOnes) {
             const auto bytes = dir.read("DATA.BIN");
             ASSERT_EQ(bytes.size(), 20000u * 4) << oldCount << byFlush;
             EXPECT_EQ(std::memcmp(bytes.data() + 4 * 12345, record(12345).data(), 4), 0);
-            EXPECT_FALSE(std::filesystem::exists(path + ".TMP"));
         }
     }
 }
 
-// A process killed while it writes a file over: whatever it had written, no one finds the
-// new records mixed with the old ones under the file's name.
-TEST_F(RecordFileTest, RewriteKilledBeforeItsCloseLeavesNoMixedFile) {
-    dir.write("DATA.BIN", std::vector<std::uint8_t>(40000u * 4, 0x77));
+// A process killed while it writes a file over: whatever it had written, the file under its
+// name is the old one, whole; the next rewrite writes over the leftover scratch file.
+TEST_F(RecordFileTest, RewriteKilledBeforeItsCloseLeavesTheOldFileWhole) {
+    const std::vector<std::uint8_t> old(40000u * 4, 0x77);
+    dir.write("DATA.BIN", old);
     for (int attempt = 0; attempt < 2; ++attempt) {  // the second writes over the first's leftovers
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            auto file = RecordFile::rewrite(path, record(0));
+            auto file = RecordFile::rewrite(path, record(0), scratch);
             for (int k = 1; k < 30000 && file; ++k) {  // many buffers: most of it is on disk
                 (void)file->append(record(k));
             }
@@ -330,20 +333,27 @@ TEST_F(RecordFileTest, RewriteKilledBeforeItsCloseLeavesNoMixedFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        const auto bytes = dir.read("DATA.BIN");
-        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-            ASSERT_EQ(std::memcmp(bytes.data() + at, record(int(at / 4)).data(), 4), 0)
-                << "record " << at / 4 << " of " << bytes.size() / 4 << " is not the new one";
-        }
+        ASSERT_EQ(dir.read("DATA.BIN"), old) << "attempt " << attempt;
     }
-    auto file = RecordFile::rewrite(path, record(0));
+    auto file = RecordFile::rewrite(path, record(0), scratch);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->append(record(1)));
     ASSERT_TRUE(file->close());
     const auto bytes = dir.read("DATA.BIN");
     ASSERT_EQ(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data() + 4, record(1).data(), 4), 0);
-    EXPECT_FALSE(std::filesystem::exists(path + ".TMP"));
+}
+
+// The first time a file is written there is nothing at its name to trade places with: the
+// scratch file takes the name.
+TEST_F(RecordFileTest, RewriteOfAFileNotThereYetMakesIt) {
+    const Bytes4 first = record(5);
+    auto file = RecordFile::rewrite(path, first, scratch);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "before its close";
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("DATA.BIN"), std::vector<std::uint8_t>(first.begin(), first.end()));
+    EXPECT_FALSE(std::filesystem::exists(scratch));
 }
 
 TEST_F(RecordFileTest, TypedFileOfQuotes) {

@@ -1,5 +1,7 @@
 // The output year files, the records written to them, and the end of a run.
 
+#include <unistd.h>
+
 #include "runtime/formats/indicator_record.hpp"
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/oprocedu/records.hpp"
@@ -24,8 +26,9 @@ namespace {
 // A year file written over, as formats::RecordFile::rewrite() writes it, with the runtime's
 // buffers and its first record, if it is given one.
 std::expected<formats::RecordFile, formats::FileError> rewriteYearFile(
-    const std::string& path, std::size_t recordSize, std::span<const std::uint8_t> first = {}) {
-    auto file = formats::RecordFile::rewrite(path, recordSize);
+    const std::string& path, std::size_t recordSize, const std::string& scratch,
+    std::span<const std::uint8_t> first = {}) {
+    auto file = formats::RecordFile::rewrite(path, recordSize, scratch);
     if (file) {
         file->setBufferBytes(kYearFileBufferBytes);
         if (!first.empty()) {
@@ -44,15 +47,16 @@ Outcome Runtime::createOutputYearFile() {
     *market_ = oprocedu_market{};
     indicator_->color = kYellow;
 
-    // Written over in place under a temporary name: a rebuild costs the system far less than
-    // truncating first. The file is back under its name, holding this run's records only,
-    // once it is closed or the program ends (flushAll); a killed build leaves no year file of
-    // that name rather than one whose tail is the previous build's.
+    // Written over in place, in the run's scratch file: a rebuild costs the system far less
+    // than truncating first. The scratch file trades names with the year file once it is
+    // closed or the program ends (flushAll), and then holds the previous build's records of
+    // that year for the next year to write over. A killed build leaves the year file it was
+    // writing as the previous build made it, never one whose tail is the previous build's.
     const std::string path = destination(datafilename_);
     const ChartType type = chartType();
     if (type == ChartType::Market) {
         const formats::QuoteRecord::Bytes empty{};
-        auto file = rewriteYearFile(path, empty.size(), empty);
+        auto file = rewriteYearFile(path, empty.size(), scratchPath_, empty);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
@@ -65,13 +69,13 @@ Outcome Runtime::createOutputYearFile() {
         if (auto ok = encodeIndicator(*indicator_, bytes.data()); !ok) {
             return realError(ok.error(), "first indicator record");
         }
-        auto file = rewriteYearFile(path, bytes.size(), bytes);
+        auto file = rewriteYearFile(path, bytes.size(), scratchPath_, bytes);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
         output_ = std::move(*file);
     } else {
-        auto file = rewriteYearFile(path, formats::IndicatorRecord::kSize);
+        auto file = rewriteYearFile(path, formats::IndicatorRecord::kSize, scratchPath_);
         if (!file) {
             return runError(file.error(), kWriteError);
         }
@@ -176,6 +180,13 @@ void Runtime::flushAll() {
             (void)(*file)->flush();
         }
     }
+    removeScratch();
+}
+
+void Runtime::removeScratch() const {
+    if (!scratchPath_.empty()) {
+        (void)::unlink(scratchPath_.c_str());
+    }
 }
 
 Halt Runtime::done() {
@@ -195,9 +206,11 @@ Halt Runtime::done() {
         auto closed = output_->close();
         output_.reset();
         if (!closed) {
+            removeScratch();
             return runError(closed.error(), kWriteError);
         }
     }
+    removeScratch();
     return Halt{kExitComplete, {}};
 }
 

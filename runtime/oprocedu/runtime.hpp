@@ -370,6 +370,9 @@ class Runtime {
     Outcome storeChartStyle(int style, int chartadjust);
     Outcome createOutputYearFile();
     Outcome closeOutputs();
+    // The scratch file's last contents are the previous build's records of the year written
+    // last, or (after a failed last write) records that never took the year file's name.
+    void removeScratch() const;
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
     Outcome repeatPreviousRecord();
@@ -465,6 +468,9 @@ class Runtime {
     formats::ChartListRecord list_{};
     std::string datafilename_;
     std::string yearFileBase_;  // datafilename with the start year, for messages
+    // Where each year file is written before it takes its name (formats::RecordFile::rewrite):
+    // the start year's file name with ".TMP", in the destination directory.
+    std::string scratchPath_;
     int slot_ = 0;
     ChartType type_ = ChartType::None;
     void setSlot(int slot) {

@@ -181,6 +181,7 @@ Outcome Runtime::howtochart(int style, int chartadjust, std::string_view datafil
     datafilename_ = std::string(datafilename);
     setYear(numberAt(startDate_, 0, 4));
     yearFileBase_ = formats::yearFileName(datafilename_, year_);
+    scratchPath_ = destinationPath_ + yearFileBase_ + ".TMP";
 
     if (auto halt = findSlot(datafilename_)) {
         return halt;

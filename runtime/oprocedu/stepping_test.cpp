@@ -156,10 +156,11 @@ TEST_F(MarketSteppingTest, DiskFullAtTheYearChangeFailsTheRun) {
     EXPECT_NE(halt.message.find("SP_M--91.05M"), std::string::npos) << halt.message;
 }
 
-TEST_F(MarketSteppingTest, BuildKilledMidYearLeavesNoRecordOfThePreviousBuild) {
+TEST_F(MarketSteppingTest, BuildKilledMidYearLeavesThePreviousBuildsYearWhole) {
     // The previous build covered far more steps than this one gets through before the kill.
     std::vector<Quote> previous(40000, Quote{"199001010000", 1});
     work.writeMarket("SP_M--91.05M", previous);
+    const auto previousBytes = work.dir().read("chart/SP_M--91.05M");
     std::vector<Quote> quotes;
     for (int day = 2; day <= 31; ++day) {
         char date[16];
@@ -184,11 +185,8 @@ TEST_F(MarketSteppingTest, BuildKilledMidYearLeavesNoRecordOfThePreviousBuild) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    if (work.exists("chart/SP_M--91.05M")) {
-        for (const auto& record : work.readMarket("SP_M--91.05M")) {
-            ASSERT_EQ(record.timestamp.str().substr(0, 6), "199101");
-        }
-    }
+    // Not one record of the killed build under the year file's name.
+    EXPECT_EQ(work.dir().read("chart/SP_M--91.05M"), previousBytes);
     // The next build is complete and whole.
     EXPECT_EQ(run().exitCode, 4);
     const auto market = work.readMarket("SP_M--91.05M");
