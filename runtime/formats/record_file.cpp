@@ -125,7 +125,16 @@ std::expected<RecordFile, FileError> RecordFile::openForWriting(const std::strin
     if (auto ok = checkName(scratch); !ok) {
         return std::unexpected(ok.error());
     }
-    const int fd = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a symbolic link: a year file that was one lies under the scratch name after
+    // the exchange, and the next year's records would go into the file it points to. The
+    // link goes, and a file of our own takes its place.
+    const auto openScratch = [&] {
+        return ::open(scratch.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    };
+    int fd = openScratch();
+    if (fd < 0 && errno == ELOOP && ::unlink(scratch.c_str()) == 0) {
+        fd = openScratch();
+    }
     if (fd < 0) {
         return std::unexpected(errnoError(scratch));
     }

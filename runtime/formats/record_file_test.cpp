@@ -356,6 +356,24 @@ TEST_F(RecordFileTest, RewriteOfAFileNotThereYetMakesIt) {
     EXPECT_FALSE(std::filesystem::exists(scratch));
 }
 
+// A year file that is a symbolic link trades names like any other; the file it points to is
+// never written, not even by the next rewrite, which finds the link under the scratch name.
+TEST_F(RecordFileTest, RewriteNeverWritesThroughASymbolicLink) {
+    const std::vector<std::uint8_t> elsewhere(400, 0x55);
+    dir.write("ELSEWHERE.BIN", elsewhere);
+    std::filesystem::create_symlink(dir.file("ELSEWHERE.BIN"), path);
+    const std::string second = dir.file("SECOND.BIN");
+    for (const std::string& name : {path, second}) {
+        auto file = RecordFile::rewrite(name, record(1), scratch);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->append(record(2)));
+        ASSERT_TRUE(file->close());
+        EXPECT_EQ(std::filesystem::file_size(name), 8u);
+        EXPECT_FALSE(std::filesystem::is_symlink(name));
+    }
+    EXPECT_EQ(dir.read("ELSEWHERE.BIN"), elsewhere);
+}
+
 TEST_F(RecordFileTest, TypedFileOfQuotes) {
     const QuoteRecord first{PString<12>("199106120635"), 375.5, 376.0, 375.0, 1200.0};
     auto file = TypedFile<QuoteRecord>::create(path, first);
