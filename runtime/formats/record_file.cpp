@@ -306,12 +306,11 @@ std::expected<void, FileError> RecordFile::moveIntoPlace() {
     }
     // One exchange of two names, where moving the old file aside first and back after took two
     // renames. With no file at the path yet (a first build), or on a file system that cannot
-    // exchange names, the scratch file simply takes the path.
-    if (::renameat2(AT_FDCWD, rewritePath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) != 0) {
-        const bool canMove = errno == ENOENT || errno == EINVAL || errno == ENOSYS;
-        if (!canMove || ::rename(rewritePath_.c_str(), path_.c_str()) != 0) {
-            return std::unexpected(systemError());
-        }
+    // exchange names, the scratch file simply takes the path; a fault that stops the exchange
+    // stops that too, and is the one reported.
+    if (::renameat2(AT_FDCWD, rewritePath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) != 0 &&
+        ::rename(rewritePath_.c_str(), path_.c_str()) != 0) {
+        return std::unexpected(systemError());
     }
     rewritePath_.clear();
     return {};
