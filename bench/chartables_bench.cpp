@@ -14,6 +14,11 @@
 // Every run of a sample is timed R times (after one untimed run that also checks that the
 // sample's files and the reference's are byte for byte the same); the table shows medians.
 //
+// Each program runs from three copies of its file in turn, and the medians are taken over all
+// of them. On the development machine about one copy in ten of the very same bytes ran a
+// fifth slower than the others, run after run, until its pages left the page cache: where
+// the system happens to put a program's pages is no part of what is measured here.
+//
 // Run by the benchmark itself as the reference process:
 //   chartables_bench --reference NAME DIR FIRST_YEAR LAST_YEAR
 
@@ -44,6 +49,7 @@
 #include "runtime/formats/typed_file.hpp"
 #include "samples/tests/chart_workdir.hpp"
 #include "samples/tests/sample_paths.hpp"
+#include "tests/support/temp_dir.hpp"
 
 extern char** environ;
 
@@ -226,6 +232,38 @@ struct Timing {
     bool same = true;
 };
 
+// Copies of program files, made once, taken in turn.
+class ProgramCopies {
+  public:
+    static constexpr int kCopies = 3;
+
+    // Copy `round` of the program (a round past the copies starts again at the first); empty
+    // if the copies cannot be made.
+    std::string path(const std::string& program, int round) {
+        auto& copies = copies_[program];
+        if (copies.empty()) {
+            const std::string name = std::filesystem::path(program).filename().string();
+            for (int k = 0; k < kCopies; ++k) {
+                const std::string copy = dir_.file(std::to_string(copies_.size()) + "-" +
+                                                   std::to_string(k) + "-" + name);
+                std::error_code error;
+                std::filesystem::copy_file(program, copy, error);
+                if (error) {
+                    std::fprintf(stderr, "cannot copy %s: %s\n", program.c_str(),
+                                 error.message().c_str());
+                    return {};
+                }
+                copies.push_back(copy);
+            }
+        }
+        return copies[static_cast<std::size_t>(round % kCopies)];
+    }
+
+  private:
+    testsupport::TempDir dir_;
+    std::map<std::string, std::vector<std::string>> copies_;
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -290,8 +328,13 @@ class Bench {
         slots[20] = sample.slot == 20 ? sample.listName : "TPROF--P.05P";
         work_.setChartList(slots);
 
+        const std::string self = copies_.path(selfPath(), round);
+        const std::string program = copies_.path(samples_test::builtProgram(sample.listName), round);
+        if (self.empty() || program.empty()) {
+            return false;
+        }
         const auto reference =
-            timedRun({selfPath(), "--reference", sample.name, work_.prefix(),
+            timedRun({self, "--reference", sample.name, work_.prefix(),
                       std::to_string(options_.firstYear), std::to_string(lastYear())},
                      work_, 0);
         std::vector<std::vector<std::uint8_t>> referenceFiles;
@@ -301,8 +344,7 @@ class Bench {
             }
         }
         const auto chartable =
-            reference ? timedRun({samples_test::builtProgram(sample.listName)}, work_, 4)
-                      : std::nullopt;
+            reference ? timedRun({program}, work_, 4) : std::nullopt;
         if (!chartable) {
             return false;
         }
@@ -395,6 +437,7 @@ class Bench {
 
     Options options_;
     samples_test::ChartWorkdir work_;
+    ProgramCopies copies_;
     std::map<std::string, Timing> timings_;
     std::int64_t steps_ = 0;
     std::string loadAtStart_;
