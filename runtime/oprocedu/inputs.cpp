@@ -79,7 +79,12 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
     Input& input = indicators_[static_cast<std::size_t>(n - 1)];
     input = Input{};
     const std::string path = destination(listName);
-    auto file = RecordFile::open(path, formats::IndicatorRecord::kSize, RecordFile::Mode::ReadOnly);
+    // The chartable's own year file is no input: this run writes it, and until the year is
+    // closed the file under that name is the previous build's.
+    auto file = listName == datafilename_
+                    ? std::expected<RecordFile, formats::FileError>(std::unexpect)
+                    : RecordFile::open(path, formats::IndicatorRecord::kSize,
+                                       RecordFile::Mode::ReadOnly);
     if (!file) {
         noteOpenInputs();
         return failure(msg::cantOpenIndicator(path));

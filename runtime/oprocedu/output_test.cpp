@@ -226,6 +226,7 @@ TEST_F(IndicatorTest, InputOpenFailures) {
                     {3, "LATER--P.05I"},
                     {19, "SP_M---P.05M"},
                     {20, "PROFIT-P.05P"}});
+    work.writeIndicator("COPY--91.05I", std::vector<IndicatorRecord>(3, {7, kGreen}));
     struct Case {
         const char* chartable;
         std::function<Outcome(Runtime&)> call;
@@ -241,6 +242,9 @@ TEST_F(IndicatorTest, InputOpenFailures) {
          "INCIDATORFILE MUST BE 1..18, YOU USED- 0"},
         {"COPY---P.05I", [](Runtime& r) { return r.openindicatorfile(1, "MOVEAV"); },
          "Can't OPENINDICATORFILE - " + work.chartPath() + "MOVEAV91.05I"},
+        // Its own year file, though a previous build left one under that name.
+        {"COPY---P.05I", [](Runtime& r) { return r.openindicatorfile(1, "COPY--"); },
+         "Can't OPENINDICATORFILE - " + work.chartPath() + "COPY--91.05I"},
         {"PROFIT-P.05P", [](Runtime& r) { return r.openrawstockfile(1, "SP_M--"); },
          "Profit cant openrawstockfile - use indicators"},
         {"COPY---P.05I", [](Runtime& r) { return r.openrawstockfile(0, "SP_M--"); },
