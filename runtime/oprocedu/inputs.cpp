@@ -81,10 +81,11 @@ Outcome Runtime::openIndicator(int n, std::string_view name) {
     const std::string path = destination(listName);
     // The chartable's own year file is no input: this run writes it, and until the year is
     // closed the file under that name is the previous build's.
-    auto file = listName == datafilename_
-                    ? std::expected<RecordFile, formats::FileError>(std::unexpect)
-                    : RecordFile::open(path, formats::IndicatorRecord::kSize,
-                                       RecordFile::Mode::ReadOnly);
+    if (listName == datafilename_) {
+        noteOpenInputs();
+        return failure(msg::cantOpenIndicator(path));
+    }
+    auto file = RecordFile::open(path, formats::IndicatorRecord::kSize, RecordFile::Mode::ReadOnly);
     if (!file) {
         noteOpenInputs();
         return failure(msg::cantOpenIndicator(path));

@@ -183,9 +183,10 @@ void Runtime::flushAll() {
     removeScratch();
 }
 
-void Runtime::removeScratch() const {
+void Runtime::removeScratch() {
     if (!scratchPath_.empty()) {
         (void)::unlink(scratchPath_.c_str());
+        scratchPath_.clear();  // the ending program's flush finds nothing left to remove
     }
 }
 
@@ -202,15 +203,15 @@ Halt Runtime::done() {
     if (marketInput_) {
         marketInput_.reset();
     }
+    std::expected<void, formats::FileError> closed;
     if (output_) {
-        auto closed = output_->close();
+        closed = output_->close();
         output_.reset();
-        if (!closed) {
-            removeScratch();
-            return runError(closed.error(), kWriteError);
-        }
     }
     removeScratch();
+    if (!closed) {
+        return runError(closed.error(), kWriteError);
+    }
     return Halt{kExitComplete, {}};
 }
 

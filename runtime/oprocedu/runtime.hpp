@@ -372,7 +372,8 @@ class Runtime {
     Outcome closeOutputs();
     // The scratch file's last contents are the previous build's records of the year written
     // last, or (after a failed last write) records that never took the year file's name.
-    void removeScratch() const;
+    // Once removed, the run writes no more year files over a scratch file.
+    void removeScratch();
     Outcome writeMarketRecord();
     Outcome writeIndicatorRecord(std::int64_t position);
     Outcome repeatPreviousRecord();
