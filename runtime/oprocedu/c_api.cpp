@@ -227,10 +227,14 @@ int oprocedu_writechartdatafile(void) {
 
 int oprocedu_nexttime(void) {
     // Indicator and profit runs take their usual steps in the lane: what is left here is the
-    // market run's.
-    if (theRuntime != nullptr && theRuntime->chartType() == oprocedu::ChartType::Market &&
-        theRuntime->nexttimeInPlace()) [[likely]] {
-        return OPROCEDU_CONTINUE;
+    // market run's, at the end of its lane or where it has none.
+    if (theRuntime != nullptr && theRuntime->chartType() == oprocedu::ChartType::Market)
+        [[likely]] {
+        oprocedu::Runtime& rt = outOfLane();
+        if (rt.nexttimeInPlace()) [[likely]] {
+            rt.enterMarketLane();
+            return OPROCEDU_CONTINUE;
+        }
     }
     return nexttimeInFull();
 }

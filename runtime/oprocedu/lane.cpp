@@ -1,15 +1,21 @@
-// The lane: the usual steps of an indicator or profit run, taken by the caller without a call
-// (oprocedu.h). Each of them is what nexttimeInPlace() and the in-place reads and writes do;
-// the runtime hands the caller the decoded market records, the indicator inputs' read windows
-// and the output's gathered writes, and when the caller next calls it, it counts the records
-// written and moves its own state on by the steps taken. The caller converts the indicator
-// records itself, a step at a time: a pass over many records would stand apart from the
-// chartable's own work, where a step's conversion runs beside it.
+// The lane: the usual steps of a run, taken by the caller without a call (oprocedu.h). Each of
+// them is what nexttimeInPlace() and the in-place reads and writes do; the runtime hands the
+// caller the decoded market records, the indicator inputs' read windows and the output's
+// gathered writes, and when the caller next calls it, it counts the records written and moves
+// its own state on by the steps taken. The caller converts the indicator records itself, a
+// step at a time: a pass over many records would stand apart from the chartable's own work,
+// where a step's conversion runs beside it.
+//
+// A market run's steps are worked out here ahead, all of them in one pass: the clock, the raw
+// input's walk to each step's record, and the record each step writes, which is the raw
+// record's own bytes under the step's stamp unless the chartable changes its values (the
+// caller checks that, and calls the runtime if it did).
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -28,12 +34,29 @@ static_assert(std::size(oprocedu_lane{}.inputs) == kIndicatorInputs);
 
 namespace {
 
+// The lane's raw input number when there is none: no number of a byte.
+constexpr long long kNoRawInput = 256;
+
+bool anyZero(const oprocedu_market& record) {
+    // Bit for bit, as copyRawValues() takes them: only +0 is encoded rather than copied.
+    const auto zero = [](double x) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits == 0;
+    };
+    // Tested all four at once: one branch.
+    return zero(record.last) | zero(record.high) | zero(record.low) | zero(record.volume);
+}
+
 void empty(oprocedu_lane& lane) {
     lane.step = 0;
     lane.steps = 0;
     lane.current = nullptr;
     lane.written = 0;
     lane.writable = 0;
+    lane.marketsteps = 0;
+    lane.marketcurrent = nullptr;
+    lane.raw = kNoRawInput;
     for (auto& input : lane.inputs) {
         input.end = 0;
     }
@@ -93,11 +116,119 @@ void Runtime::enterLane() noexcept {
     laneOpen_ = true;
 }
 
+void Runtime::enterMarketLane() noexcept {
+    if (lane_ == nullptr || clockHolder_ == nullptr || laneOpen_ ||
+        chartType() != ChartType::Market || closeOnly_ || complete_ || firstRawRead_ ||
+        noRawData_ || openRawCount_ != 1 || !current_.complete() ||
+        current_.dateKey() < latestRawDate_ || current_.dateKey() > endDateKey_ ||
+        current_.yearKey() > yearKey_ || clockKey_ != current_.timeKey() || !output_ ||
+        outputPosition_ != output_->count()) {
+        return;
+    }
+    const int rawNumber = openRaws_[0] + 1;
+    const Input& input = raws_[openRaws_[0]];
+    // Step 0 is the step just taken: Nexttime copied its record to marketdata, and a read of
+    // the raw input gives that same record.
+    const Input::Decoded* here = input.cached();
+    if (input.ended || here == nullptr || here != lastRawCopied_ || anyZero(here->record)) {
+        return;
+    }
+    std::uint8_t* out = output_->appendSpace();
+    const std::size_t limit = std::min(kMarketLaneSteps, output_->appendRoom());
+    if (out == nullptr || limit < 2) {
+        return;
+    }
+    // Each step's record and stamp for the caller, the record it writes into the output, and
+    // the raw record it found, for leaveMarketLane().
+    const auto take = [&](std::size_t k, const Input::Decoded& record,
+                          const Stamp& clock) __attribute__((always_inline)) {
+        copyDecodedMarket(marketLaneSteps_[k].market, record.record);
+        marketLaneSteps_[k].stamp = clock;
+        marketLaneRecords_[k] = &record;
+        std::uint8_t* at = out + k * formats::QuoteRecord::kSize;
+        clock.toCompleteField(at + formats::QuoteRecord::kTimestamp);
+        std::memcpy(at + formats::QuoteRecord::kLast, record.values.data(), kRawValueBytes);
+    };
+    take(0, *here, current_);
+    // Then each step as marketStepInPlace() takes it from the one before, on the same day (its
+    // date and year are those of step 0, checked above): a step that it would leave to
+    // nexttimeMarket, that finds its record ahead (the walk then holds the record before, which
+    // the read gives) or outside the decoded run, or whose record holds a zero, is the
+    // runtime's. A step whose record matches is on that record's date: not off the raw dates,
+    // and the dates do not differ.
+    Stamp clock = current_;
+    std::int64_t position = input.position;
+    int minutes = clockMinutes_;
+    const std::int64_t count = input.file->count();
+    bool differs = false;
+    std::size_t steps = 1;
+    for (; steps < limit; ++steps) {
+        minutes += stepLength_;
+        const std::uint32_t time = timeKeyOf(minutes);
+        if (time > marketEndKey_ || minutes > kLatestMinute || !(clock.timeKey() < time)) {
+            break;
+        }
+        clock = clock.withTimeKey(time);
+        const Input::Decoded* record = nullptr;
+        Match last = Match::Behind;
+        while (last == Match::Behind && position < count &&
+               (record = input.runAt(position)) != nullptr) {
+            last = matchWholeStampsAt(record->window, clock, differs);
+            if (last == Match::Behind) {
+                ++position;
+            }
+        }
+        if (last != Match::Match || anyZero(record->record)) {
+            break;
+        }
+        take(steps, *record, clock);
+    }
+    if (steps < 2) {
+        return;
+    }
+    lane_->step = 0;
+    lane_->written = 0;
+    lane_->marketsteps = static_cast<long long>(steps);
+    lane_->marketcurrent = reinterpret_cast<const oprocedu_lane_step*>(&marketLaneSteps_[0]);
+    lane_->raw = rawNumber;
+    laneOpen_ = true;
+    marketLane_ = true;
+}
+
+// The records written are in place in the output already; the steps taken leave the clock
+// and the walk where the lane's walk found them.
+void Runtime::leaveMarketLane(std::int64_t taken, std::int64_t written) noexcept {
+    if (written > 0) {
+        output_->appendInPlace(static_cast<std::size_t>(written));
+        outputPosition_ += written;
+    }
+    if (taken > 0) {
+        const Input::Decoded* record = marketLaneRecords_[static_cast<std::size_t>(taken)];
+        raws_[openRaws_[0]].position = record->position;
+        current_ = marketLaneSteps_[static_cast<std::size_t>(taken)].stamp;
+        clockKey_ = current_.timeKey();
+        clockMinutes_ = minutesOfDigits(current_);
+        latestRawDate_ = record->stamp.dateKey();
+        dateDiffers_ = false;
+        offDate_ = false;
+        lastRawCopied_ = record;
+    }
+    marketLane_ = false;
+}
+
 void Runtime::leaveLane() noexcept {
     if (!inLane()) {
         return;
     }
     const std::int64_t taken = lane_->step, written = lane_->written;
+    if (marketLane_) {
+        assert(taken >= 0 && taken < lane_->marketsteps && written >= 0 && written <= taken + 1);
+        leaveMarketLane(taken, written);
+        *clockHolder_ = clockBytes();
+        empty(*lane_);
+        laneOpen_ = false;
+        return;
+    }
     assert(taken >= 0 && taken < lane_->steps && written >= 0 && written <= lane_->writable);
     // The records first, written at the steps they belong to: the next ones of the output,
     // one after the other in its gathered writes.
@@ -134,7 +265,7 @@ void Runtime::leaveLane() noexcept {
 }
 
 bool Runtime::readLaneInput(int n) noexcept {
-    if (!inLane() || n < 1 || n > kIndicatorInputs) {
+    if (!inLane() || marketLane_ || n < 1 || n > kIndicatorInputs) {
         return false;
     }
     const Input& input = indicators_[static_cast<std::size_t>(n - 1)];

@@ -40,14 +40,15 @@ typedef struct oprocedu_indicator {
     unsigned char color;
 } oprocedu_indicator;
 
-/* The lane: the steps of an indicator or profit run, between two records that need the
- * runtime, that the caller takes without a call. The runtime fills it in at a step (step 0);
- * while it holds steps, the caller's Nexttime, Readmarketfile, Readindicatorfile and
+/* The lane: the usual steps of a run, between two records that need the runtime, that the
+ * caller takes without a call. The runtime fills it in at a step (step 0); while it holds
+ * steps, the caller's Nexttime, Readmarketfile, Readrawstockfile, Readindicatorfile and
  * Writechartdatafile may do their work on it alone, as set out at each member, and call the
  * runtime when they cannot. Every call of the runtime first takes over what was done in the
  * lane (the records written, the steps taken) and empties it; it may fill it in again on the
- * way out. Records are the data files' own, 7 bytes: the value as a 6-byte real, then the
- * colour. */
+ * way out. An indicator or profit run's records are the data files' own, 7 bytes: the value
+ * as a 6-byte real, then the colour. In a market run, each step's record is the raw record
+ * that the clock's alignment found for it, which Nexttime and Readrawstockfile both give. */
 #define OPROCEDU_LANE_STEPS 1024
 
 /* A step's market record as the lane holds it, and its stamp as the clock keeps it. */
@@ -67,12 +68,12 @@ typedef struct oprocedu_lane {
     long long step;                 /* the caller's: the steps taken since step 0 */
     long long steps;                /* Nexttime in place while step + 1 < steps: step := step + 1,
                                        current := current + 1, marketdata := current->market;
-                                       0: no lane */
+                                       0: no lane, or a market run's */
     const oprocedu_lane_step* current; /* the record and stamp of step, the steps' records lying
-                                        one after the other; null when there is no lane.
-                                        Readmarketfile in place from it, Currentdate from its
-                                        clock (the bound clock is the runtime's step 0 until
-                                        the lane is left) */
+                                        one after the other; null when there is no lane, or a
+                                        market run's. Readmarketfile in place from it,
+                                        Currentdate from its clock (the bound clock is the
+                                        runtime's step 0 until the lane is left) */
     long long written;              /* the caller's: the records written, one a step from step 0 */
     long long writable;             /* Writechartdatafile in place while step = written < writable,
                                        for a value that is zero or whose 6-byte real, rounded
@@ -80,6 +81,21 @@ typedef struct oprocedu_lane {
                                        indicatordata at out + 7 step (a word of 8 bytes may be
                                        stored there), written := step + 1 */
     unsigned char* out;
+    long long marketsteps;          /* a market run's lane, which leaves steps and current at 0:
+                                       Nexttime in place while step + 1 < marketsteps: step :=
+                                       step + 1, marketcurrent := marketcurrent + 1, the bound
+                                       clock := marketcurrent->clock, marketdata :=
+                                       marketcurrent->market; 0: no market lane */
+    const oprocedu_lane_step* marketcurrent; /* the step's raw record and stamp. Readrawstockfile
+                                       (raw) in place: marketdata := marketcurrent->market.
+                                       Writechartdatafile in place while step = written <
+                                       marketsteps and marketdata's four values are
+                                       marketcurrent->market's, bit for bit: marketdata's stamp
+                                       := marketcurrent->clock (length 12, then the characters),
+                                       written := step + 1; the runtime has put the record in
+                                       the output already */
+    long long raw;                  /* the market lane's raw input; 256 (no input's number) when
+                                       there is none */
     oprocedu_lane_input inputs[18]; /* Readindicatorfile(n) in place from inputs[n - 1] while
                                        step < end; end 0: the runtime's call fills it in, if it
                                        can */

@@ -213,6 +213,10 @@ class Runtime {
     // Fills the lane in from the current step, when the steps ahead are the usual steps of
     // nexttimeInPlace(); leaves it empty otherwise. After a step.
     void enterLane() noexcept;
+    // The same for a market run, after a step that marketStepInPlace() took: the steps that
+    // follow it as marketStepInPlace() would take them, as long as each finds its raw record
+    // in the decoded run and its record can be written as it was read.
+    void enterMarketLane() noexcept;
     // Takes over what the caller did in the lane, as if it had made the calls of those steps
     // itself (the records written, then the steps taken), and empties it. Every call but the
     // lane's own ones begins with it. Nothing in it can fail: the records are in the output's
@@ -338,9 +342,10 @@ class Runtime {
         bool inRunRange() const {
             return static_cast<std::uint64_t>(position - runFirst) < runCount;
         }
-        const Decoded* inRun() const {
-            const auto i = static_cast<std::uint64_t>(position - runFirst);
-            return i < runCount && run[static_cast<std::size_t>(i)].position == position
+        const Decoded* inRun() const { return runAt(position); }
+        const Decoded* runAt(std::int64_t at) const {
+            const auto i = static_cast<std::uint64_t>(at - runFirst);
+            return i < runCount && run[static_cast<std::size_t>(i)].position == at
                        ? &run[static_cast<std::size_t>(i)]
                        : nullptr;
         }
@@ -542,6 +547,32 @@ class Runtime {
     oprocedu_lane* lane_ = nullptr;
     const unsigned char** clockHolder_ = nullptr;
     bool laneOpen_ = false;
+    // A market run's lane: the caller's steps, and the raw record each of them found, where
+    // the raw input's walk stands after it, for leaveLane(). The lane lies within one decoded
+    // run of the raw input, whose records it points at.
+    static constexpr std::size_t kMarketLaneSteps = Input::kRunRecords;
+    bool marketLane_ = false;
+    std::array<DecodedMarket, kMarketLaneSteps> marketLaneSteps_{};
+    std::array<const Input::Decoded*, kMarketLaneSteps> marketLaneRecords_{};
+    void leaveMarketLane(std::int64_t taken, std::int64_t written) noexcept;
 };
+
+// Whole stamps, in numbers: lo and hi carry the record's date and differ from it only in the
+// time of day.
+inline Runtime::Match Runtime::matchWholeStampsAt(const MatchWindow& record, const Stamp& clock,
+                                                  bool& differs) const {
+    const std::uint64_t recordDate = record.date, date = clock.dateKey();
+    const std::uint32_t time = clock.timeKey();
+    differs = chartType() == ChartType::Market && date != recordDate;
+    const bool fromLo = recordDate < date || (recordDate == date && record.lo <= time);
+    const bool toHi = date < recordDate || (date == recordDate && time <= record.hi);
+    if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
+        return Match::Match;
+    }
+    if (date < recordDate || (date == recordDate && time < record.hi)) {
+        return Match::Ahead;
+    }
+    return Match::Behind;
+}
 
 }  // namespace oprocedu

@@ -60,6 +60,14 @@ class Stamp {
         }
     }
 
+    // The same for a complete stamp, inline.
+    [[gnu::always_inline]] void toCompleteField(unsigned char* field) const {
+        field[0] = static_cast<unsigned char>(kLength);
+        const auto tail = static_cast<std::uint32_t>(tail_);
+        std::memcpy(field + 1, &head_, sizeof head_);
+        std::memcpy(field + 9, &tail, sizeof tail);
+    }
+
     std::string_view view() const { return {reinterpret_cast<const char*>(this), length()}; }
     bool empty() const { return length() == 0; }
     bool complete() const { return length() == kLength; }

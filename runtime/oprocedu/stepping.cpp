@@ -59,24 +59,6 @@ Stamp Runtime::advanceWithDayCheck(const Stamp& stamp) {
     return next;
 }
 
-// Whole stamps, in numbers: lo and hi carry the record's date and differ from it only in the
-// time of day.
-inline Runtime::Match Runtime::matchWholeStampsAt(const MatchWindow& record, const Stamp& clock,
-                                                  bool& differs) const {
-    const std::uint64_t recordDate = record.date, date = clock.dateKey();
-    const std::uint32_t time = clock.timeKey();
-    differs = chartType() == ChartType::Market && date != recordDate;
-    const bool fromLo = recordDate < date || (recordDate == date && record.lo <= time);
-    const bool toHi = date < recordDate || (date == recordDate && time <= record.hi);
-    if ((fromLo && toHi) || (tolerance_ == 0 && date == recordDate)) {
-        return Match::Match;
-    }
-    if (date < recordDate || (date == recordDate && time < record.hi)) {
-        return Match::Ahead;
-    }
-    return Match::Behind;
-}
-
 inline Runtime::Match Runtime::matchWholeStamps(const MatchWindow& record) {
     return matchWholeStampsAt(record, current_, dateDiffers_);
 }

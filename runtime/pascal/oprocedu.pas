@@ -113,6 +113,9 @@ function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_wr
 function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
 procedure oprocedu_stop(status: longint);
 
+const
+  oprocedu_noraw = 256; { the lane's raw input number when it has none }
+
 type
   { The step's stamp as the runtime keeps it: twelve characters (0 past its length), its
     length, three bytes 0. }
@@ -132,10 +135,16 @@ type
   oprocedu_lanerecord = record
     step: int64;
     steps: int64;
-    current: ^oprocedu_lanestep; { step's record, the next one after it; nil: no lane }
+    current: ^oprocedu_lanestep; { step's record, the next one after it; nil: no lane, or a
+                                   market run's }
     written: int64;
     writable: int64;
     out: pbyte;
+    { A market run's lane, which leaves steps and current at 0: its steps, the step's raw
+      record and stamp, and the raw input that Readrawstockfile reads in place. }
+    marketsteps: int64;
+    marketcurrent: ^oprocedu_lanestep;
+    raw: int64; { oprocedu_noraw when there is no market lane }
     inputs: array[1..18] of oprocedu_laneinput;
   end;
 
@@ -175,7 +184,7 @@ implementation
 {$if sizeof(oprocedu_lanestep) <> 64}
   {$error oprocedu_lanestep does not have the layout of oprocedu_lane_step}
 {$endif}
-{$if sizeof(oprocedu_lane) <> 48 + 18 * 16}
+{$if sizeof(oprocedu_lane) <> 72 + 18 * 16}
   {$error oprocedu_lane does not have the layout of oprocedu_lane}
 {$endif}
 
@@ -244,9 +253,14 @@ procedure Readrawstockfile(n: byte);
 var
   status: longint;
 begin
-  status := oprocedu_readrawstockfile(n);
-  if status <> 0 then
-    oprocedu_stop(status);
+  if n = oprocedu_lane.raw then
+    oprocedu_copymarket(oprocedu_lane.marketcurrent^.market)
+  else
+  begin
+    status := oprocedu_readrawstockfile(n);
+    if status <> 0 then
+      oprocedu_stop(status);
+  end;
 end;
 
 procedure oprocedu_copymarket(const record_: oprocedu_marketrecord);
@@ -338,6 +352,8 @@ var
   status: longint;
   step: int64;
   bits, rounded, exponent: qword;
+  current: ^oprocedu_lanestep;
+  values, written: ^oprocedu_marketwords;
 begin
   step := oprocedu_lane.step;
   if (step < oprocedu_lane.writable) and (step = oprocedu_lane.written) then
@@ -363,6 +379,24 @@ begin
       exit;
     end;
   end;
+  if (step < oprocedu_lane.marketsteps) and (step = oprocedu_lane.written) then
+  begin
+    { A market run: the raw record of the step as it was read, stamped with the step's
+      time. Words 2 to 5 of the record are its four values; the stamp and the gap behind it
+      take up words 0 and 1. }
+    current := oprocedu_lane.marketcurrent;
+    values := @marketdata;
+    written := @current^.market;
+    if ((values^[2] xor written^[2]) or (values^[3] xor written^[3]) or
+        (values^[4] xor written^[4]) or (values^[5] xor written^[5])) = 0 then
+    begin
+      marketdata.timestamp[0] := #12;
+      pqword(@marketdata.timestamp[1])^ := pqword(@current^.clock[0])^;
+      plongword(@marketdata.timestamp[9])^ := plongword(@current^.clock[8])^;
+      oprocedu_lane.written := step + 1;
+      exit;
+    end;
+  end;
   status := oprocedu_writechartdatafile;
   if status <> 0 then
     oprocedu_stop(status);
@@ -380,6 +414,15 @@ begin
     oprocedu_lane.step := step;
     current := oprocedu_lane.current + 1;
     oprocedu_lane.current := current;
+    oprocedu_copymarket(current^.market);
+    exit;
+  end;
+  if step < oprocedu_lane.marketsteps then
+  begin
+    oprocedu_lane.step := step;
+    current := oprocedu_lane.marketcurrent + 1;
+    oprocedu_lane.marketcurrent := current;
+    oprocedu_clock := @current^.clock;
     oprocedu_copymarket(current^.market);
     exit;
   end;

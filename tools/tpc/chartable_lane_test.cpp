@@ -1,5 +1,5 @@
-// A compiled chartable takes the usual steps of an indicator or profit run without calling the
-// runtime, and converts the records it reads and writes itself. Whatever it does on those
+// A compiled chartable takes the usual steps of a run without calling the runtime, and
+// converts the records it reads and writes itself. Whatever it does on those
 // steps, it leaves the files that the same calls made one by one through the runtime leave:
 // each program below runs compiled, and again as C++ through oprocedu::Runtime, over a market
 // of two years with over two thousand steps (a few lanes' worth).
@@ -81,7 +81,8 @@ class ChartableLaneTest : public ChartableRunTest {
         std::map<std::string, std::vector<std::uint8_t>> files;
         for (const auto& entry : fs::directory_iterator(work.dir().path() / "chart")) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind("MYIND-", 0) == 0 || name.rfind("MYPROF", 0) == 0) {
+            if (name.rfind("MYIND-", 0) == 0 || name.rfind("MYPROF", 0) == 0 ||
+                name.rfind("MYMKT-", 0) == 0) {
                 files[name] = work.dir().read("chart/" + name);
             }
         }
@@ -374,6 +375,144 @@ BEGIN
         EXPECT_EQ(both.mirrored, c.exitCode);
         ASSERT_EQ(both.mirroredFiles.size(), 1u);
         EXPECT_EQ(both.mirroredFiles.begin()->second.size(), 7u * 1499);
+        EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
+        removeOutputs();
+    }
+}
+
+// Raw data of December 1991 and January 1992 with what a walk has to step around: gaps, a
+// day that starts late, records off the time grid, the same stamp twice, a damaged stamp and
+// a zero volume. Every record is told apart by its price.
+std::map<std::string, std::vector<Quote>> unusualRawData() {
+    std::map<std::string, std::vector<Quote>> byYear;
+    int n = 0;
+    for (const auto& [year, month] : {std::pair{"91", "199112"}, {"92", "199201"}}) {
+        for (int day = 1; day <= 31; ++day) {
+            if (day % 7 == 0 || day % 7 == 1) {
+                continue;
+            }
+            const int first = day % 5 == 0 ? 11 * 60 : 9 * 60 + 35;
+            for (int t = first; t <= 16 * 60; t += 5) {
+                ++n;
+                if (n % 37 == 0) {
+                    continue;  // a gap
+                }
+                const int minute = n % 53 == 0 ? t + 2 : t;
+                char stamp[48];
+                std::snprintf(stamp, sizeof stamp, "%s%02d%02d%02d", month, day, minute / 60,
+                              minute % 60);
+                std::string text = stamp;
+                if (n % 211 == 0) {
+                    text[10] = 'X';
+                }
+                const double price = 300 + n * 0.25;
+                Quote quote{text, price, price + 0.5, price - 0.5, n % 97 == 0 ? 0.0 : 100.0 * n};
+                byYear[year].push_back(quote);
+                if (n % 89 == 0) {
+                    quote.last += 0.125;
+                    byYear[year].push_back(quote);
+                }
+            }
+        }
+    }
+    return byYear;
+}
+
+// A market chartable that, on some steps, leaves out its read, reads twice, writes twice,
+// writes other values than it read or another stamp, or takes the date: every one of them
+// as the same calls one by one through the runtime make them. On step 1500 it does `failure`.
+struct MarketFailure {
+    const char* pascal;
+    int exitCode;
+} const kMarketFailures[] = {{"", 4},
+                             {"marketdata.last:=1.0E39;", 205},
+                             {"Readmarketfile;", 103}};
+
+std::string unusualMarket(const MarketFailure& failure) {
+    return source("MYMKT--P.05M", std::string(R"(
+VAR k:longint; d:datetext;
+BEGIN
+ Howtochart(candlestick,autoadjust,datafilename);
+ openrawstockfile(1,'MYRAW-');
+ k:=0;
+ REPEAT
+  k:=k+1;
+  IF k MOD 5<>0 THEN Readrawstockfile(1);
+  IF k MOD 9=0 THEN Readrawstockfile(1);
+  IF k MOD 7=0 THEN marketdata.high:=marketdata.high+0.25;
+  IF k MOD 3=0 THEN marketdata.timestamp:='X';
+  IF k MOD 17=0 THEN BEGIN d:=Currentdate; marketdata.volume:=marketdata.volume+ord(d[8]); END;
+  IF k=1500 THEN BEGIN )") + failure.pascal + R"( END;
+  IF k MOD 13=0 THEN Writechartdatafile;
+  Writechartdatafile;
+  Nexttime;
+ UNTIL Alldone;
+ Done;
+)");
+}
+
+int unusualMarketCalls(Runtime& r, const MarketFailure& failure) {
+    if (auto halt = r.howtochart(1, 4, "MYMKT--P.05M")) {
+        return halt->exitCode;
+    }
+    if (auto halt = r.openrawstockfile(1, "MYRAW-")) {
+        return halt->exitCode;
+    }
+    long k = 0;
+    return oprocedu::testing::runLoop(r, [&](Runtime& rt) -> Outcome {
+        ++k;
+        for (const bool read : {k % 5 != 0, k % 9 == 0}) {
+            if (read) {
+                if (auto halt = rt.readrawstockfile(1)) {
+                    return halt;
+                }
+            }
+        }
+        oprocedu_market& m = rt.marketdata();
+        if (k % 7 == 0) {
+            m.high += 0.25;
+        }
+        if (k % 3 == 0) {
+            m.timestamp[0] = 1;
+            m.timestamp[1] = 'X';
+        }
+        if (k % 17 == 0) {
+            m.volume += static_cast<unsigned char>(rt.currentdate()[7]);
+        }
+        if (k == 1500 && failure.exitCode == 205) {
+            m.last = 1.0E39;
+        }
+        if (k == 1500 && failure.exitCode == 103) {
+            if (auto halt = rt.readmarketfile()) {
+                return halt;
+            }
+        }
+        if (k % 13 == 0) {
+            return rt.writechartdatafile();
+        }
+        return std::nullopt;
+    }).exitCode;
+}
+
+// The market run's lane: the steps that the walk of the raw input takes in the usual way.
+TEST_F(ChartableLaneTest, AMarketRunWritesTheFilesOfTheSameCallsOneByOne) {
+    work.writeList({{19, "MYMKT--P.05M"}, {20, "MYPROF-P.05P"}});
+    for (const auto& [year, quotes] : unusualRawData()) {
+        work.writeRaw("MYRAW-" + year + ".05R", quotes);
+    }
+    for (const auto& failure : kMarketFailures) {
+        SCOPED_TRACE(failure.pascal);
+        const Both both =
+            runBoth("MYMKT--P.05M", unusualMarket(failure),
+                    [&](Runtime& r) { return unusualMarketCalls(r, failure); });
+        EXPECT_EQ(both.compiled, failure.exitCode) << both.out;
+        EXPECT_EQ(both.mirrored, failure.exitCode);
+        ASSERT_FALSE(both.mirroredFiles.empty());
+        std::size_t records = 0;
+        for (const auto& [name, bytes] : both.mirroredFiles) {
+            records += bytes.size() / formats::QuoteRecord::kSize;
+        }
+        EXPECT_GT(records, failure.exitCode == 4 ? 3000u : 1000u);
         EXPECT_TRUE(both.compiledFiles == both.mirroredFiles);
         removeOutputs();
     }
