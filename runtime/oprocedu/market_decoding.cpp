@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "runtime/formats/quote_record.hpp"
 #include "runtime/formats/real6.hpp"
 #include "runtime/oprocedu/records.hpp"
@@ -79,12 +81,27 @@ void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedRu
     if (n == 0) {
         return;
     }
+    // The timestamp field as one word of 16 bytes: the count, the characters and three bytes
+    // of the first value, which go to the padding behind the caller's field. A whole stamp's
+    // characters move to the front of the clock's form, with its length behind them.
+    const __m128i characters =
+        _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1, -1, -1);
+    const __m128i length =
+        _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Stamp::kLength, 0, 0, 0);
+    static_assert(offsetof(oprocedu_market, last) >= sizeof(__m128i));
     // The last record has no next one to read over into: it goes the portable way.
     for (std::size_t i = 0; i + 1 < n; ++i, bytes += QuoteRecord::kSize) {
         oprocedu_market& market = marketAt(out, i);
-        std::memcpy(market.timestamp, bytes + QuoteRecord::kTimestamp, sizeof market.timestamp);
+        const __m128i field =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + QuoteRecord::kTimestamp));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(market.timestamp), field);
         decodeValuesAvx2(bytes, &market.last);
-        stampAt(out, i) = stampOfRecord(bytes);
+        if (bytes[QuoteRecord::kTimestamp] >= Stamp::kLength) [[likely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&stampAt(out, i)),
+                             _mm_or_si128(_mm_shuffle_epi8(field, characters), length));
+        } else {
+            stampAt(out, i) = stampOfRecord(bytes);
+        }
     }
     decodeOne(bytes, out, n - 1);
 }
