@@ -122,8 +122,8 @@ type
   oprocedu_clocktext = packed array[0..15] of byte;
 
 type
-  { The lane: the usual steps of an indicator or profit run, which the calls of every step
-    take here without calling the runtime, as the runtime set them out (oprocedu.h). }
+  { The lane: the usual steps of a run, which the calls of every step take here without
+    calling the runtime, as the runtime set them out (oprocedu.h). }
   oprocedu_lanestep = record
     market: oprocedu_marketrecord;
     clock: oprocedu_clocktext;
