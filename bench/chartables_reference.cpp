@@ -206,34 +206,45 @@ double volumeOf(const std::uint8_t* market) {
 
 // The largest (or smallest) of the last `width` values, each push in constant time: a queue
 // of the values that can still become the extreme, oldest first.
+// The extreme of the last `width` values, kept in blocks of `width` as STOCAS keeps it: the
+// extreme so far of the block in progress, and the block before's extremes from each of its
+// values to its end. Until the first block is complete, what comes back stands for nothing.
 class WindowExtreme {
   public:
-    WindowExtreme(std::int64_t width, bool largest) : width_(width), largest_(largest) {}
-    double push(std::int64_t k, double value) {
-        while (size_ > 0 &&
-               !(largest_ ? at(size_ - 1).value > value : at(size_ - 1).value < value)) {
-            --size_;
+    WindowExtreme(std::size_t width, bool largest)
+        : width_(width), largest_(largest), current_(width), before_(width) {}
+    double push(double value) {
+        const auto better = [&](double a, double b) { return largest_ ? a > b : a < b; };
+        current_[place_] = value;
+        if (place_ == 0 || better(value, sofar_)) {
+            sofar_ = value;
         }
-        at(size_++) = {k, value};
-        while (at(0).k <= k - width_) {
-            head_ = (head_ + 1) % kCapacity;
-            --size_;
+        double extreme = sofar_;
+        if (place_ + 1 < width_) {
+            if (better(before_[place_ + 1], extreme)) {
+                extreme = before_[place_ + 1];
+            }
+            ++place_;
+            return extreme;
         }
-        return at(0).value;
+        double best = value;
+        before_[width_ - 1] = best;
+        for (std::size_t k = width_ - 1; k-- > 0;) {
+            if (better(current_[k], best)) {
+                best = current_[k];
+            }
+            before_[k] = best;
+        }
+        place_ = 0;
+        return extreme;
     }
 
   private:
-    struct Entry {
-        std::int64_t k;
-        double value;
-    };
-    static constexpr std::size_t kCapacity = 64;
-    Entry& at(std::size_t i) { return entries_[(head_ + i) % kCapacity]; }
-    std::int64_t width_;
+    std::size_t width_;
     bool largest_;
-    std::array<Entry, kCapacity> entries_{};
-    std::size_t head_ = 0;
-    std::size_t size_ = 0;
+    std::vector<double> current_, before_;
+    double sofar_ = 0;
+    std::size_t place_ = 0;
 };
 
 Status referenceStocas(const ReferenceRun& run) {
@@ -241,15 +252,13 @@ Status referenceStocas(const ReferenceRun& run) {
     const double floorHigh = static_cast<double>(1.0e-38L);
     const double ceilingLow = static_cast<double>(1.0e38L);
     WindowExtreme highs(kPeriod, true), lows(kPeriod, false);
-    std::int64_t k = 0;
     int filled = 0;
     double smoothed = 50.0;
     std::uint8_t colour = YELLOW;
     return overMarket(run, "STOCAS-P.05I", {}, [&](const std::uint8_t* m, const auto&, auto* out) {
         const double high = highOf(m), low = lowOf(m), last = lastOf(m);
-        double highest = highs.push(k, high);
-        double lowest = lows.push(k, low);
-        ++k;
+        double highest = highs.push(high);
+        double lowest = lows.push(low);
         highest = highest > floorHigh ? highest : floorHigh;
         lowest = lowest < ceilingLow ? lowest : ceilingLow;
         if (filled < kPeriod) {
