@@ -50,17 +50,15 @@ class Stamp {
     // Into a length-prefixed field of capacity 12: the count and the characters; bytes past
     // the count stay as they were.
     void toField(unsigned char* field) const {
-        field[0] = static_cast<unsigned char>(length());
         if (complete()) [[likely]] {
-            const auto tail = static_cast<std::uint32_t>(tail_);
-            std::memcpy(field + 1, &head_, sizeof head_);
-            std::memcpy(field + 9, &tail, sizeof tail);
+            toCompleteField(field);
         } else {
+            field[0] = static_cast<unsigned char>(length());
             std::memcpy(field + 1, this, length());
         }
     }
 
-    // The same for a complete stamp, inline.
+    // The same for a complete stamp, always inline (the loops of a lane's steps call it).
     [[gnu::always_inline]] void toCompleteField(unsigned char* field) const {
         field[0] = static_cast<unsigned char>(kLength);
         const auto tail = static_cast<std::uint32_t>(tail_);
