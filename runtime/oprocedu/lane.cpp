@@ -37,17 +37,6 @@ namespace {
 // The lane's raw input number when there is none: no number of a byte.
 constexpr long long kNoRawInput = 256;
 
-bool anyZero(const oprocedu_market& record) {
-    // Bit for bit, as copyRawValues() takes them: only +0 is encoded rather than copied.
-    const auto zero = [](double x) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        return bits == 0;
-    };
-    // Tested all four at once: one branch.
-    return zero(record.last) | zero(record.high) | zero(record.low) | zero(record.volume);
-}
-
 void empty(oprocedu_lane& lane) {
     lane.step = 0;
     lane.steps = 0;
@@ -130,7 +119,7 @@ void Runtime::enterMarketLane() noexcept {
     // Step 0 is the step just taken: Nexttime copied its record to marketdata, and a read of
     // the raw input gives that same record.
     const Input::Decoded* here = input.cached();
-    if (input.ended || here == nullptr || here != lastRawCopied_ || anyZero(here->record)) {
+    if (input.ended || here == nullptr || here != lastRawCopied_ || anyValueZero(here->record)) {
         return;
     }
     std::uint8_t* out = output_->appendSpace();
@@ -164,11 +153,11 @@ void Runtime::enterMarketLane() noexcept {
     std::size_t steps = 1;
     for (; steps < limit; ++steps) {
         minutes += stepLength_;
-        const std::uint32_t time = timeKeyOf(minutes);
-        if (time > marketEndKey_ || minutes > kLatestMinute || !(clock.timeKey() < time)) {
+        Stamp next;
+        if (!laterOnTheDay(clock, minutes, next)) {
             break;
         }
-        clock = clock.withTimeKey(time);
+        clock = next;
         const Input::Decoded* record = nullptr;
         Match last = Match::Behind;
         while (last == Match::Behind && position < count &&
@@ -178,7 +167,7 @@ void Runtime::enterMarketLane() noexcept {
                 ++position;
             }
         }
-        if (last != Match::Match || anyZero(record->record)) {
+        if (last != Match::Match || anyValueZero(record->record)) {
             break;
         }
         take(steps, *record, clock);
@@ -198,6 +187,7 @@ void Runtime::enterMarketLane() noexcept {
 // The records written are in place in the output already; the steps taken leave the clock
 // and the walk where the lane's walk found them.
 void Runtime::leaveMarketLane(std::int64_t taken, std::int64_t written) noexcept {
+    assert(taken >= 0 && taken < lane_->marketsteps && written >= 0 && written <= taken + 1);
     if (written > 0) {
         output_->appendInPlace(static_cast<std::size_t>(written));
         outputPosition_ += written;
@@ -220,15 +210,17 @@ void Runtime::leaveLane() noexcept {
     if (!inLane()) {
         return;
     }
-    const std::int64_t taken = lane_->step, written = lane_->written;
     if (marketLane_) {
-        assert(taken >= 0 && taken < lane_->marketsteps && written >= 0 && written <= taken + 1);
-        leaveMarketLane(taken, written);
-        *clockHolder_ = clockBytes();
-        empty(*lane_);
-        laneOpen_ = false;
-        return;
+        leaveMarketLane(lane_->step, lane_->written);
+    } else {
+        leaveIndicatorLane(lane_->step, lane_->written);
     }
+    *clockHolder_ = clockBytes();
+    empty(*lane_);
+    laneOpen_ = false;
+}
+
+void Runtime::leaveIndicatorLane(std::int64_t taken, std::int64_t written) noexcept {
     assert(taken >= 0 && taken < lane_->steps && written >= 0 && written <= lane_->writable);
     // The records first, written at the steps they belong to: the next ones of the output,
     // one after the other in its gathered writes.
@@ -259,9 +251,6 @@ void Runtime::leaveLane() noexcept {
                               ? 0
                               : outputPosition_ + taken;
     }
-    *clockHolder_ = clockBytes();
-    empty(*lane_);
-    laneOpen_ = false;
 }
 
 bool Runtime::readLaneInput(int n) noexcept {

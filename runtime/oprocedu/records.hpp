@@ -44,6 +44,18 @@ inline void copyMarket(oprocedu_market& to, const oprocedu_market& from) {
     to.volume = from.volume;
 }
 
+// Whether any of the four values is +0, bit for bit. A raw record's values are written as the
+// file's own bytes unless one is: a zero exponent may come with other bytes that are not zero,
+// and only encoding writes them as zeros. Tested all four at once: one branch.
+inline bool anyValueZero(const oprocedu_market& record) {
+    const auto zero = [](double x) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits == 0;
+    };
+    return zero(record.last) | zero(record.high) | zero(record.low) | zero(record.volume);
+}
+
 // A market record as three 16-byte words, moved and compared whole in registers.
 struct MarketWords {
     static_assert(sizeof(oprocedu_market) == 48);

@@ -401,6 +401,17 @@ class Runtime {
     // The same against the given clock stamp, saying whether the dates differ in `differs`.
     Match matchWholeStampsAt(const MatchWindow& record, const Stamp& clock, bool& differs) const;
     bool marketStepInPlace() noexcept;
+    // The step of a complete clock stamp to `minutes` after midnight on the same day, into
+    // next: false when the market day or a stamp's time of day does not reach that far, or it
+    // is no later than the clock.
+    bool laterOnTheDay(const Stamp& clock, int minutes, Stamp& next) const {
+        const std::uint32_t time = timeKeyOf(minutes);
+        if (time > marketEndKey_ || minutes > kLatestMinute) {
+            return false;
+        }
+        next = clock.withTimeKey(time);
+        return clock < next;
+    }
     // How far steps in place go as things stand (nexttimeInPlace): to the last market record
     // of the year that the decoded read window holds, or nowhere (-1). Every general path
     // forgets it, as it may change what it depends on. findSteps works it out again from the
@@ -438,7 +449,7 @@ class Runtime {
                             low = bitsOf(now.low), volume = bitsOf(now.volume);
         if (((last ^ bitsOf(read.last)) | (high ^ bitsOf(read.high)) | (low ^ bitsOf(read.low)) |
              (volume ^ bitsOf(read.volume))) != 0 ||
-            last == 0 || high == 0 || low == 0 || volume == 0) {
+            anyValueZero(now)) {
             return false;
         }
         std::memcpy(out + formats::QuoteRecord::kLast, lastRawCopied_->values.data(),
@@ -555,6 +566,7 @@ class Runtime {
     std::array<DecodedMarket, kMarketLaneSteps> marketLaneSteps_{};
     std::array<const Input::Decoded*, kMarketLaneSteps> marketLaneRecords_{};
     void leaveMarketLane(std::int64_t taken, std::int64_t written) noexcept;
+    void leaveIndicatorLane(std::int64_t taken, std::int64_t written) noexcept;
 };
 
 // Whole stamps, in numbers: lo and hi carry the record's date and differ from it only in the

@@ -177,14 +177,12 @@ bool Runtime::marketStepInPlace() noexcept {
     // clock's minutes are kept from the step before, not read from the stamp's digits again.
     const std::uint32_t now = current_.timeKey();
     const int minutes = (now == clockKey_ ? clockMinutes_ : minutesOf(current_)) + stepLength_;
-    const std::uint32_t time = timeKeyOf(minutes);
-    if (time > marketEndKey_ || minutes > kLatestMinute || allRawEnded()) {
+    Stamp next;
+    if (allRawEnded() || !laterOnTheDay(current_, minutes, next) ||
+        next.dateKey() > endDateKey_ || next.yearKey() > yearKey_) {
         return false;
     }
-    const Stamp next = current_.withTimeKey(time);
-    if (!(current_ < next) || next.dateKey() > endDateKey_ || next.yearKey() > yearKey_) {
-        return false;
-    }
+    const std::uint32_t time = next.timeKey();
     // alignRawInputs, on the positions in hand until every input has found its record; only
     // the open inputs move.
     const auto open = [&](int i) -> Input& {

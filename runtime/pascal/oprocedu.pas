@@ -113,9 +113,6 @@ function oprocedu_writechartdatafile: longint; cdecl; external name 'oprocedu_wr
 function oprocedu_nexttime: longint; cdecl; external name 'oprocedu_nexttime';
 procedure oprocedu_stop(status: longint);
 
-const
-  oprocedu_noraw = 256; { the lane's raw input number when it has none }
-
 type
   { The step's stamp as the runtime keeps it: twelve characters (0 past its length), its
     length, three bytes 0. }
@@ -144,7 +141,7 @@ type
       record and stamp, and the raw input that Readrawstockfile reads in place. }
     marketsteps: int64;
     marketcurrent: ^oprocedu_lanestep;
-    raw: int64; { oprocedu_noraw when there is no market lane }
+    raw: int64; { 256, which no input's number is, when there is no market lane }
     inputs: array[1..18] of oprocedu_laneinput;
   end;
 
