@@ -99,6 +99,11 @@ type
 { The date YYYYMMDD of the current step. }
 function Currentdate: datetext; inline;
 
+{ Currentdate = text, for a chartable that follows the day on every step: a whole date is
+  compared with a text of eight characters as one word, where comparing two strings calls
+  the compiler's string routines. }
+function Currentdateis(const text: shortstring): boolean; inline;
+
 procedure Writechartdatafile; inline;  { writes this step's record }
 procedure Nexttime; inline;            { moves to the next step }
 function Alldone: boolean; inline;     { true when no step is left }
@@ -342,6 +347,22 @@ begin
     count := 8;
   Result[0] := chr(count);
   pqword(@Result[1])^ := pqword(clock)^;
+end;
+
+function Currentdateis(const text: shortstring): boolean;
+var
+  clock: ^oprocedu_clocktext;
+begin
+  if oprocedu_lane.current <> nil then
+    clock := @oprocedu_lane.current^.clock
+  else
+    clock := oprocedu_clock;
+  { Eight characters of the stamp against a text of eight, which has room for the word read;
+    a shorter stamp or any other text goes the long way. }
+  if (clock^[12] >= 8) and (length(text) = 8) then
+    Result := pqword(@text[1])^ = pqword(clock)^
+  else
+    Result := Currentdate = text;
 end;
 
 procedure Writechartdatafile;

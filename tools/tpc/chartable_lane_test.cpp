@@ -518,4 +518,63 @@ TEST_F(ChartableLaneTest, AMarketRunWritesTheFilesOfTheSameCallsOneByOne) {
     }
 }
 
+
+// Currentdateis(text) against Currentdate = text on every step of an indicator run and of a
+// market run, inside their lanes and out: the date itself, the day before, texts of seven
+// and nine characters, an eight-character text with its last character changed, and ''.
+std::string dateTests(const std::string& name, const std::string& howtochart,
+                      const std::string& read) {
+    return source(name, R"(
+VAR day,d,e:datetext; long:string; wrong,same,other:longint;
+PROCEDURE Test(CONST text:string);
+BEGIN
+  IF Currentdateis(text)<>(Currentdate=text) THEN wrong:=wrong+1;
+END;
+BEGIN
+ )" + howtochart + R"(
+ day:='';
+ wrong:=0; same:=0; other:=0;
+ REPEAT
+  )" + read + R"(
+  d:=Currentdate;
+  e:=d; e[8]:=chr(ord(e[8])+1);
+  long:=d+'0';
+  Test(d); Test(day); Test(copy(d,1,7)); Test(long); Test(e); Test('');
+  IF Currentdateis(day) THEN same:=same+1 ELSE other:=other+1;
+  day:=d;
+  Writechartdatafile;
+  Nexttime;
+ UNTIL Alldone;
+ writeln('WRONG ',wrong,' SAME ',same,' OTHER ',other);
+ Done;
+)");
+}
+
+TEST_F(ChartableLaneTest, CurrentdateisIsTheComparisonOfCurrentdate) {
+    work.writeList({{2, "MYIND--P.05I"}, {19, "MYMKT--P.05M"}});
+    for (const auto& [year, quotes] : unusualRawData()) {
+        work.writeRaw("MYRAW-" + year + ".05R", quotes);
+    }
+    // The market first: the indicator run's market is the one it writes.
+    const std::pair<std::string, std::string> runs[] = {
+        {"MYMKT--P.05M",
+         dateTests("MYMKT--P.05M",
+                   "Howtochart(candlestick,autoadjust,datafilename); openrawstockfile(1,'MYRAW-');",
+                   "Readrawstockfile(1);")},
+        {"MYIND--P.05I", dateTests("MYIND--P.05I", "Howtochart(line,autoadjust,datafilename);",
+                                   "Readmarketfile;")}};
+    for (const auto& [name, text] : runs) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = compileAndRun(name, text);
+        EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+        int wrong = -1, same = 0, other = 0;
+        ASSERT_EQ(std::sscanf(run.out.c_str(), " WRONG %d SAME %d OTHER %d", &wrong, &same, &other),
+                  3)
+            << run.out;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(same, 3000);  // steps within a day
+        EXPECT_GT(other, 30);   // the first step of each day
+    }
+}
+
 }  // namespace
