@@ -151,6 +151,12 @@ type
   end;
 
   oprocedu_marketwords = array[0..5] of qword;
+  { The record in three pieces of sixteen bytes, each copied as a whole: with AVX the compiler
+    moves such a piece in one load and one store. }
+  oprocedu_marketpiece = record
+    low, high: qword;
+  end;
+  oprocedu_marketpieces = array[0..2] of oprocedu_marketpiece;
 
 var
   oprocedu_lane: oprocedu_lanerecord;
@@ -161,8 +167,8 @@ var
     lane, the step's record holds it. }
   oprocedu_clock: ^oprocedu_clocktext;
 
-{ marketdata := record, in six moves: an assignment of the whole record is a string move,
-  which takes longer to start than these take. }
+{ marketdata := record, in three moves of sixteen bytes (six of eight without AVX): an
+  assignment of the whole record is a string move, which takes longer to start. }
 procedure oprocedu_copymarket(const record_: oprocedu_marketrecord); inline;
 
 implementation
@@ -251,6 +257,17 @@ begin
   Check(oprocedu_openmarketfile);
 end;
 
+procedure oprocedu_copymarket(const record_: oprocedu_marketrecord);
+var
+  source, target: ^oprocedu_marketpieces;
+begin
+  source := @record_;
+  target := @marketdata;
+  target^[0] := source^[0];
+  target^[1] := source^[1];
+  target^[2] := source^[2];
+end;
+
 procedure Readrawstockfile(n: byte);
 var
   status: longint;
@@ -263,20 +280,6 @@ begin
     if status <> 0 then
       oprocedu_stop(status);
   end;
-end;
-
-procedure oprocedu_copymarket(const record_: oprocedu_marketrecord);
-var
-  source, target: ^oprocedu_marketwords;
-begin
-  source := @record_;
-  target := @marketdata;
-  target^[0] := source^[0];
-  target^[1] := source^[1];
-  target^[2] := source^[2];
-  target^[3] := source^[3];
-  target^[4] := source^[4];
-  target^[5] := source^[5];
 end;
 
 procedure Readmarketfile;

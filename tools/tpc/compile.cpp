@@ -104,6 +104,12 @@ std::vector<std::string> fpcArguments(const Toolchain& toolchain, const std::str
         "-Fu" + toolchain.unitDirectory,
         "-Fl" + toolchain.unitDirectory,
     };
+    // Every step copies the market record twice: on a processor with AVX the compiler moves
+    // it sixteen bytes at a time (and encodes the same SSE arithmetic the newer way). The
+    // program runs where it is compiled, as the workbench compiles it before it runs it.
+    if (__builtin_cpu_supports("avx")) {
+        args.push_back("-CpCOREAVX");
+    }
     for (const auto& dir : toolchain.libraryDirs) {
         args.push_back("-Fl" + dir);
     }
