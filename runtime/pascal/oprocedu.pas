@@ -166,6 +166,8 @@ var
   { Where the runtime keeps the step's stamp, for Currentdate to read without a call; in a
     lane, the step's record holds it. }
   oprocedu_clock: ^oprocedu_clocktext;
+  { indicatordata.data as its 64 bits, which the lane's reads and writes convert. }
+  oprocedu_indicatorbits: qword absolute indicatordata;
 
 { marketdata := record, in three moves of sixteen bytes (six of eight without AVX): an
   assignment of the whole record is a string move, which takes longer to start. }
@@ -258,14 +260,12 @@ begin
 end;
 
 procedure oprocedu_copymarket(const record_: oprocedu_marketrecord);
-var
-  source, target: ^oprocedu_marketpieces;
 begin
-  source := @record_;
-  target := @marketdata;
-  target^[0] := source^[0];
-  target^[1] := source^[1];
-  target^[2] := source^[2];
+  { Written to marketdata itself rather than through a pointer: its address goes into the
+    moves. }
+  oprocedu_marketpieces(marketdata)[0] := oprocedu_marketpieces(record_)[0];
+  oprocedu_marketpieces(marketdata)[1] := oprocedu_marketpieces(record_)[1];
+  oprocedu_marketpieces(marketdata)[2] := oprocedu_marketpieces(record_)[2];
 end;
 
 procedure Readrawstockfile(n: byte);
@@ -324,7 +324,7 @@ begin
       if exponent <> 0 then
         bits := ((image and $800000000000) shl 16) or ((exponent + 894) shl 52) or
                 ((image and $7FFFFFFFFF00) shl 5);
-      pqword(@indicatordata.data)^ := bits;
+      oprocedu_indicatorbits := bits;
       indicatordata.color := source[6];
       exit;
     end;
@@ -383,7 +383,7 @@ begin
       fraction, the sign on top, then the colour; one word of 8 bytes, whose last one the
       next record writes over. Zero is all zeros. Values that round out of range, to zero
       or past the largest, NaN and infinities are the runtime's to write or report. }
-    bits := pqword(@indicatordata.data)^;
+    bits := oprocedu_indicatorbits;
     rounded := ((bits and $7FFFFFFFFFFFFFFF) + 4096) shr 13;
     exponent := (rounded shr 39) - 894;
     if exponent - 1 < qword(255) then
