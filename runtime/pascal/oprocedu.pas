@@ -169,6 +169,9 @@ var
   { indicatordata.data as its 64 bits, which the lane's reads and writes convert. }
   oprocedu_indicatorbits: qword absolute indicatordata;
 
+{ The stamp of the current step: the lane's step's, or else the runtime's. }
+function oprocedu_stepclock: pointer; inline;
+
 { marketdata := record, in three moves of sixteen bytes (six of eight without AVX): an
   assignment of the whole record is a string move, which takes longer to start. }
 procedure oprocedu_copymarket(const record_: oprocedu_marketrecord); inline;
@@ -334,6 +337,14 @@ begin
     oprocedu_stop(status);
 end;
 
+function oprocedu_stepclock: pointer;
+begin
+  if oprocedu_lane.current <> nil then
+    Result := @oprocedu_lane.current^.clock
+  else
+    Result := oprocedu_clock;
+end;
+
 function Currentdate: datetext;
 var
   count: byte;
@@ -341,10 +352,7 @@ var
 begin
   { The first eight characters of the stamp, or all if it is shorter; the whole word is
     moved, since the result has room for eight. }
-  if oprocedu_lane.current <> nil then
-    clock := @oprocedu_lane.current^.clock
-  else
-    clock := oprocedu_clock;
+  clock := oprocedu_stepclock;
   count := clock^[12];
   if count > 8 then
     count := 8;
@@ -356,10 +364,7 @@ function Currentdateis(const text: shortstring): boolean;
 var
   clock: ^oprocedu_clocktext;
 begin
-  if oprocedu_lane.current <> nil then
-    clock := @oprocedu_lane.current^.clock
-  else
-    clock := oprocedu_clock;
+  clock := oprocedu_stepclock;
   { Eight characters of the stamp against a text of eight, which has room for the word read;
     a shorter stamp or any other text goes the long way. }
   if (clock^[12] >= 8) and (length(text) = 8) then
