@@ -79,12 +79,9 @@ void Runtime::enterLane() noexcept {
     }
     std::int64_t last = std::min<std::int64_t>(stepLimit_, here + OPROCEDU_LANE_STEPS - 1);
     if (type == ChartType::Indicator && tolerance_ != 0) {
-        for (std::int64_t k = here + 1; k <= last; ++k) {
-            if (!insideIndicatorWindow(marketWindow_.at(k).stamp)) {
-                last = k - 1;  // that step repeats the record before it: nexttimeIndicator
-                break;
-            }
-        }
+        // A step outside the indicator's times repeats the record before it
+        // (nexttimeIndicator): the lane ends before it. findSteps had its records noted.
+        last = std::min(last, marketWindow_.firstOutside(here + 1) - 1);
     }
     const std::int64_t steps = last - here + 1;
     // Records are written in place while each is the next one of the output, with room for

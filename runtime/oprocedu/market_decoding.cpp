@@ -30,7 +30,11 @@ Stamp& stampAt(const DecodedRun& out, std::size_t i) {
 
 void decodeOne(const std::uint8_t* bytes, const DecodedRun& out, std::size_t i) {
     decodeMarket(bytes, marketAt(out, i));
-    stampAt(out, i) = stampOfRecord(bytes);
+    const Stamp stamp = stampOfRecord(bytes);
+    stampAt(out, i) = stamp;
+    if (out.times != nullptr) {
+        out.times->add(stamp.timeKey());
+    }
 }
 
 // The values of one record: each Real6 on top of a 64-bit lane (as decodeReal6AfterTwo
@@ -63,6 +67,60 @@ using RunDecoder = void (*)(const std::uint8_t*, std::size_t, DecodedRun) noexce
 // Chosen on the first run decoded (no start-up code runs in a chartable's library).
 RunDecoder chosen = nullptr;
 
+// The run's records, and with kTimes the span of their times (out.times).
+template <bool kTimes>
+[[gnu::target("avx2")]] void decodeRunAvx2(const std::uint8_t* bytes, std::size_t n,
+                                           DecodedRun out) noexcept {
+    if (n == 0) {
+        return;
+    }
+    // The timestamp field as one word of 16 bytes: the count, the characters and three bytes
+    // of the first value, which go to the padding behind the caller's field. A whole stamp's
+    // characters move to the front of the clock's form, with its length behind them.
+    const __m128i characters =
+        _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1, -1, -1);
+    const __m128i length =
+        _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Stamp::kLength, 0, 0, 0);
+    // A whole stamp's time key in the third 32-bit lane: characters 9 to 12, the first on
+    // top. The span of the run's keys is kept in that lane, the smallest and the largest.
+    const __m128i timeKey =
+        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 12, 11, 10, 9, -1, -1, -1, -1);
+    __m128i earliest = _mm_set1_epi32(-1), latest = _mm_setzero_si128();
+    static_assert(offsetof(oprocedu_market, last) >= sizeof(__m128i));
+    // The last record has no next one to read over into: it goes the portable way.
+    for (std::size_t i = 0; i + 1 < n; ++i, bytes += QuoteRecord::kSize) {
+        oprocedu_market& market = marketAt(out, i);
+        const __m128i field =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + QuoteRecord::kTimestamp));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(market.timestamp), field);
+        decodeValuesAvx2(bytes, &market.last);
+        if (bytes[QuoteRecord::kTimestamp] >= Stamp::kLength) [[likely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&stampAt(out, i)),
+                             _mm_or_si128(_mm_shuffle_epi8(field, characters), length));
+            if constexpr (kTimes) {
+                const __m128i key = _mm_shuffle_epi8(field, timeKey);
+                earliest = _mm_min_epu32(earliest, key);
+                latest = _mm_max_epu32(latest, key);
+            }
+        } else {
+            const Stamp stamp = stampOfRecord(bytes);
+            stampAt(out, i) = stamp;
+            if constexpr (kTimes) {
+                out.times->add(stamp.timeKey());
+            }
+        }
+    }
+    // The upper halves of the wide registers are cleared before any code without AVX runs:
+    // the compiler leaves them in use, and a chartable's code, which mixes the older SSE
+    // encoding with the newer, then ran the whole of MACD fifteen times slower.
+    _mm256_zeroupper();
+    if constexpr (kTimes) {
+        out.times->join(static_cast<std::uint32_t>(_mm_extract_epi32(earliest, 2)),
+                        static_cast<std::uint32_t>(_mm_extract_epi32(latest, 2)));
+    }
+    decodeOne(bytes, out, n - 1);
+}
+
 }  // namespace
 
 bool hasAvx2() noexcept {
@@ -76,34 +134,12 @@ void decodeMarketRunPortable(const std::uint8_t* bytes, std::size_t n, DecodedRu
     }
 }
 
-[[gnu::target("avx2")]] void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n,
-                                                 DecodedRun out) noexcept {
-    if (n == 0) {
-        return;
+void decodeMarketRunAvx2(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept {
+    if (out.times != nullptr) {
+        decodeRunAvx2<true>(bytes, n, out);
+    } else {
+        decodeRunAvx2<false>(bytes, n, out);
     }
-    // The timestamp field as one word of 16 bytes: the count, the characters and three bytes
-    // of the first value, which go to the padding behind the caller's field. A whole stamp's
-    // characters move to the front of the clock's form, with its length behind them.
-    const __m128i characters =
-        _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1, -1, -1);
-    const __m128i length =
-        _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Stamp::kLength, 0, 0, 0);
-    static_assert(offsetof(oprocedu_market, last) >= sizeof(__m128i));
-    // The last record has no next one to read over into: it goes the portable way.
-    for (std::size_t i = 0; i + 1 < n; ++i, bytes += QuoteRecord::kSize) {
-        oprocedu_market& market = marketAt(out, i);
-        const __m128i field =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + QuoteRecord::kTimestamp));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(market.timestamp), field);
-        decodeValuesAvx2(bytes, &market.last);
-        if (bytes[QuoteRecord::kTimestamp] >= Stamp::kLength) [[likely]] {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(&stampAt(out, i)),
-                             _mm_or_si128(_mm_shuffle_epi8(field, characters), length));
-        } else {
-            stampAt(out, i) = stampOfRecord(bytes);
-        }
-    }
-    decodeOne(bytes, out, n - 1);
 }
 
 void decodeMarketRun(const std::uint8_t* bytes, std::size_t n, DecodedRun out) noexcept {

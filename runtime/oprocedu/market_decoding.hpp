@@ -21,16 +21,35 @@ struct alignas(64) DecodedMarket {
 };
 static_assert(sizeof(DecodedMarket) == 64);
 
+// The earliest and the latest time of day (Stamp::timeKey) among the stamps of a run, which
+// the pass keeps as it goes: a caller that steps only within some times learns whether the
+// whole run lies within them without going over the decoded stamps once more.
+struct TimeSpan {
+    std::uint32_t earliest = ~std::uint32_t{0}, latest = 0;
+
+    void add(std::uint32_t key) { join(key, key); }
+    // Widened to take in a span from `from` to `to`.
+    void join(std::uint32_t from, std::uint32_t to) {
+        earliest = from < earliest ? from : earliest;
+        latest = to > latest ? to : latest;
+    }
+    bool within(std::uint32_t first, std::uint32_t last) const {
+        return first <= earliest && latest <= last;
+    }
+};
+
 // Where a run's records go: the first record and the first stamp, and how far apart in
 // bytes the records (and the stamps) of the run lie, so that they can be members of the
-// caller's own structures.
+// caller's own structures; and where the span of the run's times goes, if the caller wants
+// it (nullptr: nowhere; a run of no records leaves it as it was).
 struct DecodedRun {
     oprocedu_market* market;
     Stamp* stamp;
     std::size_t stride;
+    TimeSpan* times = nullptr;
 
-    static DecodedRun of(DecodedMarket* out) {
-        return {&out->market, &out->stamp, sizeof(DecodedMarket)};
+    static DecodedRun of(DecodedMarket* out, TimeSpan* times = nullptr) {
+        return {&out->market, &out->stamp, sizeof(DecodedMarket), times};
     }
 };
 

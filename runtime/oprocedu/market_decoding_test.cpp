@@ -1,8 +1,10 @@
 #include "runtime/oprocedu/market_decoding.hpp"
 
+#include <cpuid.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -75,6 +77,89 @@ TEST(MarketDecoding, EveryWayDecodesARunAsRecordByRecord) {
             decodeMarketRunAvx2(bytes.data(), n, DecodedRun::of(wide.data()));
             expectSame(wide, want);
         }
+    }
+}
+
+// The span of a run's times, over whole stamps and damaged ones (whose missing characters
+// count as 0), with the earliest or the latest in any place, the last record's included.
+TEST(MarketDecoding, EveryWayFindsTheSpanOfTheTimes) {
+    using Way = void (*)(const std::uint8_t*, std::size_t, DecodedRun) noexcept;
+    std::vector<Way> ways = {decodeMarketRunPortable, decodeMarketRun};
+    if (hasAvx2()) {
+        ways.push_back(decodeMarketRunAvx2);
+    }
+    const auto timed = [](std::size_t n, std::size_t early, std::size_t late, int damaged) {
+        std::vector<std::uint8_t> bytes(n * QuoteRecord::kSize + 8, 0x86);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint8_t* field = bytes.data() + i * QuoteRecord::kSize;
+            const char* time = i == early ? "0001" : i == late ? "2359" : "1200";
+            field[0] = 12;
+            std::memcpy(field + 1, "19990104", 8);
+            std::memcpy(field + 9, time, 4);
+        }
+        if (damaged >= 0) {
+            bytes[static_cast<std::size_t>(damaged) * QuoteRecord::kSize] = 10;  // "1999010412"
+        }
+        return bytes;
+    };
+    const std::uint32_t key0001 = Stamp("199901040001").timeKey(),
+                        key1200 = Stamp("199901041200").timeKey(),
+                        key2359 = Stamp("199901042359").timeKey(),
+                        keyCut = Stamp("1999010412").timeKey();
+    struct Case {
+        std::size_t n, early, late;
+        int damaged;
+        std::uint32_t earliest, latest;
+    };
+    const Case cases[] = {
+        {1, 9, 9, -1, key1200, key1200},  // one record, the last
+        {5, 0, 4, -1, key0001, key2359},  // at both ends
+        {5, 2, 3, -1, key0001, key2359},  // inside
+        {5, 9, 9, -1, key1200, key1200},  // all alike
+        {5, 9, 1, 3, keyCut, key2359},    // a damaged stamp is the earliest
+        {5, 9, 9, 4, keyCut, key1200},    // damaged, the last record
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.n << " " << c.early << " " << c.late << " " << c.damaged);
+        const auto bytes = timed(c.n, c.early, c.late, c.damaged);
+        for (std::size_t way = 0; way < ways.size(); ++way) {
+            SCOPED_TRACE(way);
+            std::vector<DecodedMarket> got(c.n);
+            TimeSpan span;
+            ways[way](bytes.data(), c.n, DecodedRun::of(got.data(), &span));
+            EXPECT_EQ(span.earliest, c.earliest);
+            EXPECT_EQ(span.latest, c.latest);
+            expectSame(got, oneByOne(bytes, c.n));
+        }
+    }
+}
+
+// Whether the upper halves of the wide registers hold anything (the processor's record of
+// the state in use), or nothing if the processor does not tell.
+std::optional<bool> wideRegistersInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(0xD, 1, &a, &b, &c, &d) == 0 || (a & (1u << 2)) == 0) {
+        return std::nullopt;
+    }
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & (1u << 2)) != 0;  // bit 2: the upper halves of the AVX registers
+}
+
+// Code after the pass that uses the older SSE encoding (a chartable's) runs many times slower
+// while the upper halves are in use.
+TEST(MarketDecoding, TheWidePassLeavesTheUpperHalvesClear) {
+    if (!hasAvx2() || !wideRegistersInUse()) {
+        GTEST_SKIP() << "no AVX2, or the processor does not tell what state is in use";
+    }
+    const auto bytes = messyRecords(64);
+    std::vector<DecodedMarket> got(64);
+    for (bool times : {false, true}) {
+        TimeSpan span;
+        decodeMarketRunAvx2(bytes.data(), got.size(),
+                            DecodedRun::of(got.data(), times ? &span : nullptr));
+        EXPECT_EQ(wideRegistersInUse(), false) << times;
     }
 }
 

@@ -4,8 +4,8 @@
 
 namespace oprocedu {
 
-const MarketWindow::Record* MarketWindow::load(const formats::RecordFile& file,
-                                               std::int64_t k) noexcept {
+const MarketWindow::Record* MarketWindow::load(const formats::RecordFile& file, std::int64_t k,
+                                               std::optional<Times> times) noexcept {
     const std::uint8_t* bytes = nullptr;
     const std::int64_t run = file.cachedRun(k, bytes);
     const std::uint64_t n =
@@ -13,9 +13,20 @@ const MarketWindow::Record* MarketWindow::load(const formats::RecordFile& file,
     if (n == 0 || file.recordSize() != formats::QuoteRecord::kSize) {
         return nullptr;
     }
-    decodeMarketRun(bytes, n, DecodedRun::of(records_.data()));
+    TimeSpan span;
+    decodeMarketRun(bytes, n, DecodedRun::of(records_.data(), times ? &span : nullptr));
     first_ = k;
     count_ = n;
+    outsideCount_ = 0;
+    // Usually every record lies within the times; else the ones outside are looked for.
+    if (times && !span.within(times->first, times->last)) {
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const std::uint32_t key = records_[i].stamp.timeKey();
+            if (key < times->first || key > times->last) {
+                outside_[outsideCount_++] = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
     return records_.data();
 }
 

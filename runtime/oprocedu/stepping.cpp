@@ -156,7 +156,14 @@ bool Runtime::findSteps(std::int64_t next) noexcept {
         !marketInput_ || next >= marketInput_->count()) {
         return false;
     }
-    if (marketWindow_.find(next) == nullptr && marketWindow_.load(*marketInput_, next) == nullptr) {
+    // An indicator run steps in place only inside the indicator's times: the records outside
+    // them are noted as they are decoded.
+    std::optional<MarketWindow::Times> times;
+    if (type == ChartType::Indicator && tolerance_ != 0) {
+        times = MarketWindow::Times{indicatorStartKey_, indicatorEndKey_};
+    }
+    if (marketWindow_.find(next) == nullptr &&
+        marketWindow_.load(*marketInput_, next, times) == nullptr) {
         return false;
     }
     stepLimit_ = std::min(marketWindow_.last(), marketInput_->count() - 1);
