@@ -216,6 +216,44 @@ TEST_F(SampleChartablesOnFlatMarket, AveragesStandStillAndTheProfitRuleGoesShort
     }
 }
 
+// Two sessions of prices on both sides of zero, zero itself among them: a window's highest
+// high and lowest low are those of the prices' order, the negative ones included.
+TEST(SampleChartablesAcrossZero, StocasTakesTheExtremesOfNegativePricesToo) {
+    ChartWorkdir work({.startDate = "20190102", .endDate = "20190103"});
+    std::vector<formats::QuoteRecord> bars;
+    int step = 0;
+    for (const char* day : {"20190102", "20190103"}) {
+        for (int minutes = 9 * 60 + 35; minutes <= 16 * 60; minutes += 5, ++step) {
+            char hhmm[16];
+            std::snprintf(hhmm, sizeof hhmm, "%02d%02d", minutes / 60, minutes % 60);
+            // A zigzag from -3 to 3 in quarters, through 0 now and then.
+            const double price = ((step * 37) % 25 - 12) * 0.25;
+            formats::QuoteRecord bar;
+            bar.timestamp = std::string(day) + hhmm;
+            bar.last = price;
+            bar.high = price + 0.5 * (step % 3);
+            bar.low = price - 0.25 * (step * 7 % 4);
+            bar.volume = 1000.0 * (step + 1);
+            bars.push_back(bar);
+        }
+    }
+    work.writeRaw("SP_M--", bars);
+    auto slots = sampleIndicatorSlots();
+    slots[19] = kMarketList;
+    work.setChartList(slots);
+    runOk(work, kMarketList);
+    runOk(work, "STOCAS-P.05I");
+
+    const Market market = work.market(2019);
+    const auto negative = [](const formats::QuoteRecord& r) { return r.high < 0 && r.low < 0; };
+    const auto spans = [](const formats::QuoteRecord& r) { return r.low < 0 && r.high > 0; };
+    const auto zero = [](const formats::QuoteRecord& r) { return r.high == 0 || r.low == 0; };
+    ASSERT_GT(std::count_if(market.begin(), market.end(), negative), 20);
+    ASSERT_GT(std::count_if(market.begin(), market.end(), spans), 10);
+    ASSERT_GT(std::count_if(market.begin(), market.end(), zero), 5);
+    expectSeries(work.series("STOCAS-P.05I", 2019), referenceStocas(market));
+}
+
 TEST_F(SampleChartablesOnFlatMarket, ProfitRuleFailsWhenItsIndicatorIsNotInTheList) {
     slots.erase(4);  // MACD
     slots[20] = "MPROF--P.05P";
