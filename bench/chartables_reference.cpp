@@ -204,8 +204,6 @@ double volumeOf(const std::uint8_t* market) {
 // compiler, so the expressions that hold them are evaluated in extended precision and
 // rounded to double on assignment: long double here, where the sample has them.
 
-// The largest (or smallest) of the last `width` values, each push in constant time: a queue
-// of the values that can still become the extreme, oldest first.
 // The extreme of the last `width` values, kept in blocks of `width` as STOCAS keeps it: the
 // extreme so far of the block in progress, and the block before's extremes from each of its
 // values to its end. Until the first block is complete, what comes back stands for nothing.

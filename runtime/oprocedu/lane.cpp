@@ -78,11 +78,10 @@ void Runtime::enterLane() noexcept {
         return;
     }
     std::int64_t last = std::min<std::int64_t>(stepLimit_, here + OPROCEDU_LANE_STEPS - 1);
-    if (type == ChartType::Indicator && tolerance_ != 0) {
-        // A step outside the indicator's times repeats the record before it
-        // (nexttimeIndicator): the lane ends before it. findSteps had its records noted.
-        last = std::min(last, marketWindow_.firstOutside(here + 1) - 1);
-    }
+    // A step outside the indicator's times repeats the record before it (nexttimeIndicator):
+    // the lane ends before it. findSteps had the window note such records, for an indicator
+    // run with times to keep to; in any other run none is noted.
+    last = std::min(last, marketWindow_.firstOutside(here + 1) - 1);
     const std::int64_t steps = last - here + 1;
     // Records are written in place while each is the next one of the output, with room for
     // it among the gathered writes; a profit run that leaves the rebuild file alone writes

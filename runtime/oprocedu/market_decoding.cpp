@@ -28,13 +28,18 @@ Stamp& stampAt(const DecodedRun& out, std::size_t i) {
     return *reinterpret_cast<Stamp*>(reinterpret_cast<char*>(out.stamp) + i * out.stride);
 }
 
-void decodeOne(const std::uint8_t* bytes, const DecodedRun& out, std::size_t i) {
-    decodeMarket(bytes, marketAt(out, i));
+// Record i's stamp, made from its bytes one field at a time, and its time in the span.
+void decodeStamp(const std::uint8_t* bytes, const DecodedRun& out, std::size_t i) {
     const Stamp stamp = stampOfRecord(bytes);
     stampAt(out, i) = stamp;
     if (out.times != nullptr) {
         out.times->add(stamp.timeKey());
     }
+}
+
+void decodeOne(const std::uint8_t* bytes, const DecodedRun& out, std::size_t i) {
+    decodeMarket(bytes, marketAt(out, i));
+    decodeStamp(bytes, out, i);
 }
 
 // The values of one record: each Real6 on top of a 64-bit lane (as decodeReal6AfterTwo
@@ -103,11 +108,7 @@ template <bool kTimes>
                 latest = _mm_max_epu32(latest, key);
             }
         } else {
-            const Stamp stamp = stampOfRecord(bytes);
-            stampAt(out, i) = stamp;
-            if constexpr (kTimes) {
-                out.times->add(stamp.timeKey());
-            }
+            decodeStamp(bytes, out, i);
         }
     }
     // The upper halves of the wide registers are cleared before any code without AVX runs:

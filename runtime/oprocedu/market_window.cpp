@@ -21,8 +21,7 @@ const MarketWindow::Record* MarketWindow::load(const formats::RecordFile& file, 
     // Usually every record lies within the times; else the ones outside are looked for.
     if (times && !span.within(times->first, times->last)) {
         for (std::uint64_t i = 0; i < n; ++i) {
-            const std::uint32_t key = records_[i].stamp.timeKey();
-            if (key < times->first || key > times->last) {
+            if (!times->holds(records_[i].stamp.timeKey())) {
                 outside_[outsideCount_++] = static_cast<std::uint32_t>(i);
             }
         }

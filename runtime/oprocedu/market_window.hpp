@@ -22,6 +22,7 @@ class MarketWindow {
     // Times of day as Stamp::timeKey gives them, both ends inside.
     struct Times {
         std::uint32_t first, last;
+        bool holds(std::uint32_t key) const { return first <= key && key <= last; }
     };
 
     // Room for every record a read window can hold, allocated before the steps that use it
