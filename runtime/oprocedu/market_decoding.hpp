@@ -33,9 +33,6 @@ struct TimeSpan {
         earliest = from < earliest ? from : earliest;
         latest = to > latest ? to : latest;
     }
-    bool within(std::uint32_t first, std::uint32_t last) const {
-        return first <= earliest && latest <= last;
-    }
 };
 
 // Where a run's records go: the first record and the first stamp, and how far apart in

@@ -19,7 +19,7 @@ const MarketWindow::Record* MarketWindow::load(const formats::RecordFile& file, 
     count_ = n;
     outsideCount_ = 0;
     // Usually every record lies within the times; else the ones outside are looked for.
-    if (times && !span.within(times->first, times->last)) {
+    if (times && !(times->holds(span.earliest) && times->holds(span.latest))) {
         for (std::uint64_t i = 0; i < n; ++i) {
             if (!times->holds(records_[i].stamp.timeKey())) {
                 outside_[outsideCount_++] = static_cast<std::uint32_t>(i);

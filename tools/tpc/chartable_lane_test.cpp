@@ -518,7 +518,6 @@ TEST_F(ChartableLaneTest, AMarketRunWritesTheFilesOfTheSameCallsOneByOne) {
     }
 }
 
-
 // Currentdateis(text) against Currentdate = text on every step of an indicator run and of a
 // market run, inside their lanes and out: the date itself, the day before, texts of seven
 // and nine characters, an eight-character text with its last character changed, and ''.
